@@ -1,0 +1,230 @@
+#include "host/Classes.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "host/Published.h"
+#include "host/Text.h"
+
+namespace korvu {
+namespace {
+
+using TClassesByName = std::map<std::string, const TClass*>;
+
+TClassesByName& Registry() {
+    static TClassesByName classes;
+    return classes;
+}
+
+TClassesByName& PalettePage(std::string_view page) {
+    static std::map<std::string, TClassesByName> pages;
+    return pages[std::string(page)];
+}
+
+void Enter(TClassesByName& table, std::initializer_list<const TClass*> classes) {
+    for (const TClass* cls : classes) table.emplace(UpperCase(cls->Name()), cls);
+}
+
+std::vector<const TClass*> ListOf(const TClassesByName& table) {
+    std::vector<const TClass*> classes;
+    for (const auto& [name, cls] : table) classes.push_back(cls);
+    return classes;
+}
+
+/// Never freed: components with static storage may still come and go while the program exits.
+std::vector<const TNoticeEvent*>& Listeners() {
+    static auto* const listeners = new std::vector<const TNoticeEvent*>;
+    return *listeners;
+}
+
+bool IsIdentifier(std::string_view name) {
+    const auto letter = [](char c) { return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return !name.empty() && letter(name.front()) &&
+           std::ranges::all_of(name, [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
+}
+
+bool IsOrIsOwnedBy(const TComponent* component, const TComponent& owner) {
+    while (component && component != &owner) component = component->Owner();
+    return component != nullptr;
+}
+
+}  // namespace
+
+TClass::TClass(std::string_view name, const TClass* parent, TFactory factory, std::span<const TPublished> members)
+    : name_(name), parent_(parent), factory_(factory), members_(members.data()), memberCount_(members.size()) {}
+
+std::span<const TPublished> TClass::Members() const { return {members_, memberCount_}; }
+
+bool TClass::InheritsFrom(const TClass& ancestor) const {
+    return this == &ancestor || (parent_ && parent_->InheritsFrom(ancestor));
+}
+
+std::unique_ptr<TPersistent> TClass::Create(TComponent* owner) const { return factory_ ? factory_(owner) : nullptr; }
+
+const TPublished* TClass::FindMember(std::string_view name) const {
+    for (const TPublished& member : Members())
+        if (member.Name == name) return &member;
+    return parent_ ? parent_->FindMember(name) : nullptr;
+}
+
+const TClass& TPersistent::Class() {
+    static const TClass info("TPersistent", nullptr, nullptr, {});
+    return info;
+}
+
+void TPersistent::Assign(const TPersistent*) {}
+
+TLinkBase& TLinkBase::operator=(const TLinkBase& other) {
+    if (this != &other) Attach(other.target_);
+    return *this;
+}
+
+void TLinkBase::Attach(const TComponent* target) {
+    if (target_) {
+        (previous_ ? previous_->next_ : target_->firstLink_) = next_;
+        if (next_) next_->previous_ = previous_;
+    }
+    target_ = target && !target->state_.Contains(csDestroying) ? target : nullptr;
+    previous_ = nullptr;
+    next_ = target_ ? std::exchange(target_->firstLink_, this) : nullptr;
+    if (next_) next_->previous_ = this;
+}
+
+const TClass& TComponent::Class() {
+    using T = TComponent;
+    static const TPublished table[] = {
+        Property("Name", &T::Name, &T::SetName, ""),
+        Property("Tag", &T::Tag, &T::SetTag, 0),
+    };
+    static const TClass info = Describe<T, TPersistent>("TComponent", table);
+    return info;
+}
+
+TComponent::TComponent(TComponent* owner) {
+    if (owner) owner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+    Destroying();
+    DestroyComponents();
+    if (owner_) owner_->RemoveComponent(this);
+}
+
+void TComponent::Destroying() {
+    state_.Include(csDestroying);
+    while (TLinkBase* link = firstLink_) {
+        link->Attach(nullptr);
+        link->TargetDestroyed();
+    }
+}
+
+void TComponent::DestroyComponents() {
+    while (!components_.empty()) {
+        TComponent* const component = components_.back();
+        // One whose destructor is running further up the call stack is only let go.
+        if (component->state_.Contains(csDestroying))
+            RemoveComponent(component);
+        else
+            delete component;
+    }
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const {
+    if (!componentsByName_) return nullptr;
+    const auto found = componentsByName_->find(UpperCase(name));
+    return found == componentsByName_->end() ? nullptr : found->second;
+}
+
+void TComponent::CheckNameIsFree(const std::string& name, const TComponent* claimant) const {
+    const TComponent* const holder = FindComponent(name);
+    if (holder && holder != claimant) throw EComponentError("A component named " + name + " already exists");
+}
+
+void TComponent::InsertComponent(TComponent* component) {
+    if (component->owner_ == this) return;
+    if (IsOrIsOwnedBy(this, *component)) throw EComponentError("A component cannot own itself");
+    CheckNameIsFree(component->name_, component);
+    if (component->owner_) component->owner_->RemoveComponent(component);
+
+    component->owner_ = this;
+    component->placeInOwner_ = components_.insert(components_.end(), component);
+    component->TComponent::SetName(std::exchange(component->name_, {}));
+    if (Designing()) component->SetDesigning(true);
+    TNoticeEvent::Broadcast(*this, component, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* component) {
+    if (component->owner_ != this) return;
+    components_.erase(component->placeInOwner_);
+    if (!component->name_.empty()) componentsByName_->erase(UpperCase(component->name_));
+    component->owner_ = nullptr;
+    TNoticeEvent::Broadcast(*this, component, opRemove);
+}
+
+void TComponent::SetName(const std::string& value) {
+    if (value == name_) return;
+    if (!value.empty() && !IsIdentifier(value)) throw EComponentError("'" + value + "' is not a valid component name");
+    if (owner_) {
+        owner_->CheckNameIsFree(value, this);
+        auto& names = owner_->componentsByName_;
+        if (!names) names = std::make_unique<std::unordered_map<std::string, TComponent*>>();
+        names->erase(UpperCase(name_));
+        if (!value.empty()) names->emplace(UpperCase(value), this);
+    }
+    name_ = value;
+}
+
+void TComponent::SetDesigning(bool value) {
+    state_.Put(csDesigning, value);
+    for (TComponent* component : components_) component->SetDesigning(value);
+}
+
+void TComponent::EndLoading() {
+    state_.Exclude(csLoading);
+    Loaded();
+}
+
+TNoticeEvent::~TNoticeEvent() { *this = nullptr; }
+
+TNoticeEvent& TNoticeEvent::operator=(TNotificationEvent handler) {
+    if (handler_) std::erase(Listeners(), this);
+    handler_ = std::move(handler);
+    if (handler_) Listeners().push_back(this);
+    return *this;
+}
+
+void TNoticeEvent::operator()(TComponent* component, TOperation operation) const {
+    if (const TNotificationEvent handler = handler_) handler(component, operation);
+}
+
+void TNoticeEvent::Broadcast(const TComponent& owner, TComponent* component, TOperation operation) {
+    std::vector<const TNoticeEvent*> hearers;
+    for (const TNoticeEvent* event : Listeners())
+        if (IsOrIsOwnedBy(&event->listener_, owner)) hearers.push_back(event);
+    for (const TNoticeEvent* event : hearers) {
+        // An earlier handler may have destroyed this listener.
+        if (std::ranges::find(Listeners(), event) != Listeners().end()) (*event)(component, operation);
+    }
+}
+
+bool RegisterClasses(std::initializer_list<const TClass*> classes) {
+    Enter(Registry(), classes);
+    return true;
+}
+
+const TClass* GetClass(std::string_view name) {
+    const auto found = Registry().find(UpperCase(name));
+    return found == Registry().end() ? nullptr : found->second;
+}
+
+std::vector<const TClass*> RegisteredClasses() { return ListOf(Registry()); }
+
+bool RegisterComponents(std::string_view page, std::initializer_list<const TClass*> classes) {
+    Enter(PalettePage(page), classes);
+    return RegisterClasses(classes);
+}
+
+std::vector<const TClass*> PaletteClasses(std::string_view page) { return ListOf(PalettePage(page)); }
+
+}  // namespace korvu
