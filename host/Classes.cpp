@@ -180,6 +180,12 @@ void TComponent::SetDesigning(bool value) {
     for (TComponent* component : components_) component->SetDesigning(value);
 }
 
+void TComponent::SetParentComponent(TComponent* parent) {
+    if (parent)
+        throw EComponentError("A " + std::string(ClassName()) + " cannot be placed in a " +
+                              std::string(parent->ClassName()));
+}
+
 void TComponent::EndLoading() {
     state_.Exclude(csLoading);
     Loaded();

@@ -171,6 +171,11 @@ public:
     /// Marks this component, what it owns and what it will own as being edited in a form designer.
     void SetDesigning(bool value);
 
+    /// The component inside whose element a form file holds this one: a control's parent, an item's menu. A plain
+    /// component has none, and raises EComponentError when it is given one.
+    virtual TComponent* ParentComponent() const { return nullptr; }
+    virtual void SetParentComponent(TComponent* parent);
+
     /// A form reader brackets its work on the component with these two; EndLoading calls Loaded.
     void BeginLoading() { state_.Include(csLoading); }
     void EndLoading();

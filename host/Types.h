@@ -30,7 +30,7 @@ struct EConvertError : Exception {
 struct EListError : Exception {
     using Exception::Exception;
 };
-/// A component cannot take a name.
+/// A component cannot take a name, an owner or a parent.
 struct EComponentError : Exception {
     using Exception::Exception;
 };

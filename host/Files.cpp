@@ -1,0 +1,113 @@
+#include "host/Files.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "host/Text.h"
+
+namespace korvu {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string_view, std::less<>>& Resources() {
+    static std::map<std::string, std::string_view, std::less<>> resources;
+    return resources;
+}
+
+/// The system would cut such a name short and so open another file than the one that was asked for.
+bool HoldsNull(std::string_view name) { return name.find('\0') != std::string_view::npos; }
+
+fs::file_type TypeOf(const fs::path& path) {
+    std::error_code ignored;
+    return fs::status(path, ignored).type();
+}
+
+/// The entry of `folder` that has the type and, in any letter case, the name. Of several, the exact name wins, then
+/// the first in byte order.
+std::optional<fs::path> FindEntry(const fs::path& folder, const fs::path& name, fs::file_type type) {
+    if (TypeOf(folder / name) == type) return folder / name;
+    std::optional<fs::path> best;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end; entry != end;
+         entry.increment(error)) {
+        const fs::path candidate = folder / entry->path().filename();
+        if (!SameText(candidate.filename().native(), name.native()) || TypeOf(candidate) != type) continue;
+        if (!best || candidate < *best) best = candidate;
+    }
+    return best;
+}
+
+[[noreturn]] void Fail(std::string_view action, const std::string& path, const std::string& reason) {
+    throw EFileError("Cannot " + std::string(action) + " file \"" + path.c_str() + "\": " + reason);
+}
+
+/// Devices and pipes are refused: reading one may never end.
+void CheckIsRegularOrAbsent(std::string_view action, const std::string& path) {
+    if (path.empty() || HoldsNull(path)) Fail(action, path, "Not a file name");
+    const fs::file_type type = TypeOf(path);
+    if (type != fs::file_type::regular && type != fs::file_type::not_found && type != fs::file_type::none)
+        Fail(action, path, "Not a regular file");
+}
+
+/// Qt takes a name that starts with a colon for one of its own resources.
+QString QtPath(const std::string& path) { return QFile::decodeName((fs::path(".") / path).c_str()); }
+
+}  // namespace
+
+std::optional<std::string> FindFile(std::string_view name) {
+    if (name.empty() || HoldsNull(name)) return std::nullopt;
+    const fs::path written(name);
+    if (TypeOf(written) == fs::file_type::regular) return written.string();
+
+    std::optional<fs::path> found = written.root_path();
+    for (const fs::path& folder : written.parent_path().relative_path()) {
+        found = FindEntry(*found, folder, fs::file_type::directory);
+        if (!found) return std::nullopt;
+    }
+    found = FindEntry(*found, written.filename(), fs::file_type::regular);
+    return found ? std::optional(found->string()) : std::nullopt;
+}
+
+std::string ReadFile(const std::string& path) {
+    CheckIsRegularOrAbsent("open", path);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), std::fclose);
+    if (!file) Fail("open", path, std::generic_category().message(errno));
+
+    std::string bytes;
+    std::error_code error;
+    if (const auto size = fs::file_size(path, error); !error) bytes.reserve(size);
+    std::array<char, 1 << 16> block;
+    while (const std::size_t count = std::fread(block.data(), 1, block.size(), file.get()))
+        bytes.append(block.data(), count);
+    if (std::ferror(file.get())) Fail("read", path, std::generic_category().message(errno));
+    return bytes;
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes) {
+    CheckIsRegularOrAbsent("create", path);
+    QSaveFile file(QtPath(path));
+    if (!file.open(QIODevice::WriteOnly)) Fail("create", path, file.errorString().toStdString());
+    const qint64 size = std::ssize(bytes);
+    if (file.write(bytes.data(), size) != size || !file.commit()) Fail("write", path, file.errorString().toStdString());
+}
+
+std::string ExtractFileName(std::string_view path) {
+    const std::size_t separator = path.find_last_of("/\\");
+    return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+}
+
+std::optional<std::string_view> FindResource(std::string_view name) {
+    const auto found = Resources().find(name);
+    return found == Resources().end() ? std::nullopt : std::optional(found->second);
+}
+
+bool RegisterResource(std::string_view name, std::string_view bytes) { return Resources().emplace(name, bytes).second; }
+
+}  // namespace korvu
