@@ -101,7 +101,9 @@ const TClass& TComponent::Class() {
     return info;
 }
 
-TComponent::TComponent(TComponent* owner) {
+// Once the constructor that this one delegates to has run, the destructor will too: a notice handler that throws
+// leaves nothing dangling in the owner.
+TComponent::TComponent(TComponent* owner) : TComponent() {
     if (owner) owner->InsertComponent(this);
 }
 
@@ -145,7 +147,13 @@ void TComponent::InsertComponent(TComponent* component) {
     if (component->owner_ == this) return;
     if (IsOrIsOwnedBy(this, *component)) throw EComponentError("A component cannot own itself");
     CheckNameIsFree(component->name_, component);
-    if (component->owner_) component->owner_->RemoveComponent(component);
+    if (component->owner_) {
+        // Those who hear of the removal may destroy either of the two, or take the name.
+        const TLink<TComponent> self(this), moved(component);
+        component->owner_->RemoveComponent(component);
+        if (self && moved) InsertComponent(component);
+        return;
+    }
 
     component->owner_ = this;
     component->placeInOwner_ = components_.insert(components_.end(), component);

@@ -179,6 +179,8 @@ public:
     /// A form reader brackets its work on the component with these two; EndLoading calls Loaded.
     void BeginLoading() { state_.Include(csLoading); }
     void EndLoading();
+    /// Takes the place of EndLoading when the form could not be read.
+    void AbandonLoading() { state_.Exclude(csLoading); }
 
 protected:
     /// Called when the whole form has been read and its references are resolved.
@@ -192,6 +194,8 @@ protected:
 
 private:
     friend class TLinkBase;
+
+    TComponent() = default;
 
     void CheckNameIsFree(const std::string& name, const TComponent* claimant) const;
 

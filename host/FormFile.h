@@ -12,6 +12,9 @@
 //
 // The root owns every component, and an element inside another has that one as its ParentComponent. Directly inside
 // the root also stand the components that cannot have it as their parent, such as timers and cameras.
+//
+// A byte of a string that XML cannot hold (a control code, or one that is not UTF-8) is written as the private-use
+// character U+F700 plus that byte.
 
 #include <string>
 #include <string_view>
@@ -28,7 +31,8 @@ struct EReadError : Exception {
 /// Gives `root` the properties and the components of a form file. `rootClass` publishes the root's properties and
 /// the handlers; it is passed because a form is read before its own class is constructed.
 /// Attributes apply in file order. Then references and handlers are resolved, in file order too, and then every
-/// component's Loaded runs, the root's last. Raises EReadError, and then frees the components that it had made.
+/// component's Loaded runs, the root's last. A root whose owner already has a component of the file's name stays
+/// as it was named. Raises EReadError, and then frees the components that it had made.
 void ReadForm(TComponent& root, const TClass& rootClass, std::string_view xml, std::string_view fileName);
 
 /// The form file of `root` and the components that it owns. Links to components that have no name or that belong

@@ -54,7 +54,8 @@ class TFont : public TPersistent {
 public:
     const std::string& Name() const { return name_; }
     void SetName(const std::string& value);
-    /// In pixels: negative for the height of the em, positive for the height of a line.
+    /// In pixels: negative for the height of the em, positive for the height of a line. An em is drawn at most 512
+    /// pixels high.
     int Height() const { return height_; }
     void SetHeight(int value);
     /// The height in points, at 96 pixels to the inch.
@@ -74,7 +75,8 @@ public:
 
     /// Not antialiased. Fonts that look alike share one table. Null when there is no application.
     std::shared_ptr<const TGlyphBitmaps> GlyphBitmaps() const;
-    /// Independent of the size, and tessellated once for each face. Null when there is no application.
+    /// Independent of the size, without underline or strike-out, and tessellated once for each face. Null when
+    /// there is no application.
     std::shared_ptr<const TGlyphOutlines> GlyphOutlines() const;
 
     TNotifyEvent OnChange;
@@ -84,6 +86,9 @@ protected:
     virtual void Changed();
 
 private:
+    template <class Value>
+    void Store(Value& field, const Value& value);
+
     std::string name_ = "Arial";
     int height_ = -11;
     TFontStyles style_;
@@ -133,9 +138,38 @@ public:
 private:
     friend class TCanvas;
 
+    void Changed();
+
     int width_ = 0, height_ = 0;
     std::vector<TColor> pixels_;
     std::unique_ptr<TCanvas> canvas_;
+};
+
+/// Draws into the bitmap that owns it; what falls outside is dropped. Text is UTF-8, or else Windows-1252. It is
+/// not antialiased, and without an application it has no extent.
+class TCanvas {
+public:
+    explicit TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
+
+    TFont& Font() { return font_; }
+    /// The colour of fills and of the ground behind text.
+    TColor BrushColor() const { return brushColor_; }
+    void SetBrushColor(TColor value) { brushColor_ = value; }
+
+    void FillRect(const TRect& rect);
+
+    /// The size in pixels of one line of text.
+    int TextWidth(std::string_view text) const;
+    int TextHeight(std::string_view text) const;
+    /// Writes one line, its top left corner at (x, y), in the font's colour on the brush's.
+    void TextOut(int x, int y, std::string_view text);
+
+private:
+    void Fill(const TRect& rect, TColor color);
+
+    TBitmap& bitmap_;
+    TFont font_;
+    TColor brushColor_ = clWhite;
 };
 
 namespace detail {
