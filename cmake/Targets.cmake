@@ -1,10 +1,11 @@
 # korvu_add_layer(<folder> [ABOVE <folder>])
-# Makes the object library korvu_<folder> of all the sources in that folder.
+# Makes the object library korvu_<folder> of all the sources in that folder. Layers are added from the bottom up.
 function(korvu_add_layer folder)
     cmake_parse_arguments(ARG "" ABOVE "" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
     add_library(korvu_${folder} OBJECT ${sources})
     target_include_directories(korvu_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
+    set_property(GLOBAL PROPERTY KORVU_TOP_LAYER ${folder})
     if(ARG_ABOVE)
         target_link_libraries(korvu_${folder} PUBLIC korvu_${ARG_ABOVE})
         set_target_properties(korvu_${folder} PROPERTIES KORVU_ABOVE ${ARG_ABOVE})

@@ -1,10 +1,9 @@
-#include "host/Classes.h"
-
 #include <algorithm>
 #include <array>
 
 #include <gmock/gmock.h>
 
+#include "host/Classes.h"
 #include "host/Published.h"
 
 namespace korvu {

@@ -1,9 +1,8 @@
-#include "host/FormFile.h"
-
 #include <random>
 
 #include <gmock/gmock.h>
 
+#include "host/FormFile.h"
 #include "host/Graphics.h"
 
 namespace korvu {
@@ -152,9 +151,9 @@ TEST(FormFile, WritesInheritedMembersFirstAndOnlyWhatCanBeReadBack) {
 }
 
 TEST(FormFile, EveryStringSurvives) {
-    std::vector texts = {" two  blanks "s, "a\r\nb\rc\td\n"s, "<&amp;>\"'"s, "\0\x01\x7F"s, "caf\xE9"s, "\xED\xA0\x80"s,
-                         "\xC0\x80\xE2\x82"s, "\uFEFFx\uFEFF"s, "\x01\uFEFF"s, "\uFFFE\uFFFF"s, "\uF741"s, "\u0085\u2028"s,
-                         "\U0001F600\U0010FFFF"s};
+    std::vector texts = {" two  blanks "s, "a\r\nb\rc\td\n"s,   "<&amp;>\"'"s,          "\0\x01\x7F"s, "caf\xE9"s,
+                         "\xED\xA0\x80"s,  "\xC0\x80\xE2\x82"s, "\uFEFFx\uFEFF"s,       "\x01\uFEFF"s, "\uFFFE\uFFFF"s,
+                         "\uF741"s,        "\u0085\u2028"s,     "\U0001F600\U0010FFFF"s};
     std::mt19937 random(1);
     for (int i = 0; i < 100; ++i) std::generate_n(std::back_inserter(texts.emplace_back()), 100, std::ref(random));
     for (const std::string& text : texts) {

@@ -1,11 +1,10 @@
-#include "host/Graphics.h"
-
 #include <algorithm>
 #include <climits>
 
 #include <gmock/gmock.h>
 
 #include "host/Files.h"
+#include "host/Graphics.h"
 #include "host/Tessellator.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -109,8 +108,8 @@ TEST(Bitmap, RefusesOtherFormatsAndDamagedFiles) {
 
 TEST(Bitmap, PixelsThatARunLengthFileSkipsAreDefined) {
     constexpr int kRowsOffsetAt = 10, kWidthAt = 18, kHeightAt = 22, kDepthAt = 28, kCompressionAt = 30, kColorsAt = 46;
-    const std::string header =
-        PatchedBmp({{kRowsOffsetAt, 62}, {kWidthAt, 64}, {kHeightAt, 64}, {kDepthAt, 8}, {kCompressionAt, 1}, {kColorsAt, 2}});
+    const std::string header = PatchedBmp(
+        {{kRowsOffsetAt, 62}, {kWidthAt, 64}, {kHeightAt, 64}, {kDepthAt, 8}, {kCompressionAt, 1}, {kColorsAt, 2}});
     const std::string bluesAndReds("\xFF\0\0\0\0\0\xFF\0", 8), oneRedRowThenTheEnd("\x40\1\0\1", 4);
     TBitmap bitmap;
     bitmap.LoadFromMemory(header.substr(0, 54) + bluesAndReds + oneRedRowThenTheEnd);
@@ -212,9 +211,8 @@ TEST(Font, OutlinesAreOneEmHighAndTheirTrianglesFillThem) {
 }
 
 TEST(Tessellator, OverlapsAreMergedAndHolesKept) {
-    const TContours clockwiseSquaresWithAHole = {{{0, 0}, {0, 4}, {4, 4}, {4, 0}},
-                                                 {{3, 3}, {3, 5}, {5, 5}, {5, 3}},
-                                                 {{1, 1}, {2, 1}, {2, 2}, {1, 2}}};
+    const TContours clockwiseSquaresWithAHole = {
+        {{0, 0}, {0, 4}, {4, 4}, {4, 0}}, {{3, 3}, {3, 5}, {5, 5}, {5, 3}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}};
     const TContours boundary = BoundaryOf(clockwiseSquaresWithAHole);
     EXPECT_EQ(boundary.size(), 2U);
     EXPECT_EQ(Area(boundary), 16 + 4 - 1 - 1);

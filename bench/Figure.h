@@ -1,0 +1,60 @@
+#pragma once
+
+// A figure is the ratio of what something costs to what a baseline costs in the same run, and has a limit:
+//
+//     const bool registered = RegisterFigure("node-growth", 15, [](TFigure& figure) {
+//         figure.Compare(Timed([] { FillAndClear(100'000); }), Timed([] { FillAndClear(10'000); }));
+//     });
+//
+// The function runs with an application and a display. When it raises, the figure has failed.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace korvu {
+
+/// Does something once and returns what it cost: seconds, bytes, or whatever its counterpart returns too.
+using TMeasure = std::function<double()>;
+
+/// The time that passes during `work`, for a measure that has something to prepare first.
+double Seconds(const std::function<void()>& work);
+/// The processor time that all threads of the program use during `work`.
+double CpuSeconds(const std::function<void()>& work);
+/// The measure of the time that all of `work` takes.
+TMeasure Timed(std::function<void()> work);
+
+/// Raised by a figure whose peer is not installed: `throw ESkipped("libqhull-dev is not installed")`.
+struct ESkipped : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class TFigure {
+public:
+    struct TComparison {
+        std::string Label;
+        /// The medians.
+        double Subject = 0, Baseline = 0;
+
+        double Ratio() const { return Subject / Baseline; }
+    };
+
+    /// Takes the two measures in turn, once to warm up and then `Runs` times. Of several comparisons the worst gives
+    /// the figure, and `label` tells them apart.
+    void Compare(const TMeasure& subject, const TMeasure& baseline, const std::string& label = {});
+    /// The same against a fixed amount, such as a timer's interval or a file's size.
+    void Compare(const TMeasure& subject, double baseline, const std::string& label = {});
+
+    const std::vector<TComparison>& Comparisons() const { return comparisons_; }
+
+    int Runs = 7;
+
+private:
+    std::vector<TComparison> comparisons_;
+};
+
+/// Returns true, so that a source can register at start-up.
+bool RegisterFigure(const std::string& name, double limit, std::function<void(TFigure& figure)> measure);
+
+}  // namespace korvu

@@ -1,0 +1,108 @@
+// Usage: korvu_bench [figure...] [option of Google Benchmark...]
+// Each figure gets one line on the standard output; the medians behind it go to the standard error.
+
+#include <algorithm>
+#include <iomanip>
+#include <iostream>
+#include <set>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/Figure.h"
+#if __has_include("host/Forms.h")
+#include "host/Forms.h"
+#endif
+
+namespace korvu {
+namespace {
+
+std::set<std::string>& FigureNames() {
+    static std::set<std::string> names;
+    return names;
+}
+
+TFigure::TComparison WorstComparison(const std::function<void(TFigure&)>& measure) {
+    TFigure figure;
+    measure(figure);
+    if (figure.Comparisons().empty()) throw std::runtime_error("nothing was measured");
+    for (const auto& [label, subject, baseline] : figure.Comparisons())
+        std::clog << "    " << label << (label.empty() ? "" : ": ") << subject << " against " << baseline << '\n';
+    return std::ranges::max(figure.Comparisons(), {}, &TFigure::TComparison::Ratio);
+}
+
+void RunFigure(benchmark::State& state, double limit, const std::function<void(TFigure&)>& measure) {
+    while (state.KeepRunning()) {
+        try {
+            const TFigure::TComparison worst = WorstComparison(measure);
+            state.counters = {
+                {"ratio", worst.Ratio()}, {"limit", limit}, {"subject", worst.Subject}, {"baseline", worst.Baseline}};
+        } catch (const ESkipped& reason) {
+            state.SetLabel(std::string("skipped: ") + reason.what());
+        } catch (const std::exception& error) {
+            state.SetLabel(std::string("failed: ") + error.what());
+        }
+    }
+}
+
+class TFigureReporter : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration) Report(run);
+    }
+
+    bool Passed() const { return passed_; }
+
+private:
+    void Report(const Run& run) {
+        std::cout << run.run_name.function_name << ' ';
+        if (run.counters.empty()) {
+            std::cout << run.report_label << std::endl;
+            passed_ &= run.report_label.starts_with("skipped");
+            return;
+        }
+        const double ratio = run.counters.at("ratio"), limit = run.counters.at("limit");
+        std::cout << std::fixed << std::setprecision(3) << ratio << ' ' << std::setprecision(2) << limit
+                  << (ratio <= limit ? " ok" : " over") << std::endl;
+        passed_ &= ratio <= limit;
+    }
+
+    bool passed_ = true;
+};
+
+int RunFigures(const std::vector<std::string>& names) {
+    std::string pattern;
+    for (const std::string& name : names) {
+        if (!FigureNames().contains(name)) {
+            std::cerr << "There is no figure '" << name << "'. These are the figures:\n";
+            for (const std::string& known : FigureNames()) std::cerr << known << '\n';
+            return EXIT_FAILURE;
+        }
+        pattern += (pattern.empty() ? "^" : "|^") + name + "/";
+    }
+    if (!pattern.empty()) benchmark::SetBenchmarkFilter(pattern);
+
+    TFigureReporter reporter;
+    return benchmark::RunSpecifiedBenchmarks(&reporter) > 0 && reporter.Passed() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+}  // namespace
+
+bool RegisterFigure(const std::string& name, double limit, std::function<void(TFigure&)> measure) {
+    FigureNames().insert(name);
+    benchmark::RegisterBenchmark(name.c_str(), RunFigure, limit, std::move(measure))->Iterations(1);
+    return true;
+}
+
+}  // namespace korvu
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    const std::vector<std::string> names(argv + 1, argv + argc);
+#if __has_include("host/Forms.h")
+    const korvu::TApplication application(argc, argv);
+#endif
+    return korvu::RunFigures(names);
+}
