@@ -11,6 +11,9 @@
 namespace korvu {
 
 class TCustomControl;
+namespace detail {
+class TContextRestorer;
+}
 
 /// The buffers of a window.
 struct TPixelFormatDescriptor {
@@ -61,11 +64,11 @@ public:
     TSharedContextScope& operator=(const TSharedContextScope&) = delete;
     ~TSharedContextScope();
 
-    explicit operator bool() const;
+    explicit operator bool() const { return usable_; }
 
 private:
-    struct TState;
-    std::unique_ptr<TState> state_;
+    std::unique_ptr<detail::TContextRestorer> restorer_;
+    bool usable_ = false;
 };
 
 }  // namespace korvu

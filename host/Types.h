@@ -18,6 +18,12 @@ public:
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
+/// Calls an event's handler, if there is one. The handler may replace itself or delete the sender.
+template <class... Parameters, class... Args>
+void Raise(const std::function<void(Parameters...)>& event, Args&&... args) {
+    if (const auto handler = event) handler(std::forward<Args>(args)...);
+}
+
 /// The base of every error that the library raises.
 struct Exception : std::runtime_error {
     using std::runtime_error::runtime_error;
