@@ -178,7 +178,8 @@ void TControl::Realign() {
     std::ranges::stable_sort(sorted, {}, &TControl::align_);
     // Any OnResize on the way may delete controls.
     const std::vector<TLink<TControl>> links(sorted.begin(), sorted.end());
-    TRect room{0, 0, Width(), Height() - ClientTop()};
+    const int border = BorderWidth();
+    TRect room{border, border, Width() - border, Height() - ClientTop() - border};
     for (const TLink<TControl>& link : links) {
         TControl* const control = link.Get();
         if (control && control->parent_ == this && control->visible_)

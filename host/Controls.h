@@ -124,9 +124,13 @@ protected:
     virtual TPoint PositionOf(const QSinglePointEvent& event) const;
     /// The room above the controls that lie in this one, which their Top does not count.
     virtual int ClientTop() const { return 0; }
+    /// How far aligned controls stay from the edges of this one.
+    virtual int BorderWidth() const { return 0; }
     /// Does this control see the keys of those that lie in it before they do?
     virtual bool PreviewsKeys() const { return false; }
 
+    /// The outermost control that this one lies in, or else itself.
+    TControl& Root();
     /// Lays out the controls that lie in this one.
     void Realign();
     /// Passes the tab order of all the controls in this window on to Qt.
@@ -139,7 +143,6 @@ private:
 
     void Place(const TRect& bounds);
     void FollowWidget(const QEvent& event);
-    TControl& Root();
     void ListInTabOrder(std::vector<QWidget*>& widgets) const;
 
     void HandleMouseDown(const QMouseEvent& event);

@@ -57,7 +57,9 @@ int TCustomControl::Height() const { return qRound(TControl::Height() * PixelRat
 
 TPoint TCustomControl::PositionOf(const QSinglePointEvent& event) const {
     const QPointF origin = NativeWidget()->mapTo(NativeWidget()->window(), QPointF());
-    const QPoint position = ((origin + event.position()) * PixelRatio()).toPoint() - (origin * PixelRatio()).toPoint();
+    // Qt rounds the position within a widget to whole form units; a mouse event has the exact one in its window.
+    const QPointF inWindow = event.type() == QEvent::Wheel ? origin + event.position() : event.scenePosition();
+    const QPoint position = (inWindow * PixelRatio()).toPoint() - (origin * PixelRatio()).toPoint();
     return {position.x(), position.y()};
 }
 

@@ -35,6 +35,7 @@ const TClass& TForm::Class() {
         EnumProperty("BorderStyle", &T::BorderStyle, &T::SetBorderStyle, kBorderStyleNames, bsSizeable),
         EnumProperty("FormStyle", &T::FormStyle, &T::SetFormStyle, kFormStyleNames, fsNormal),
         Property("KeyPreview", &T::KeyPreview, &T::SetKeyPreview, false),
+        Nested("Font", &T::Font),
         Reference("Menu", &T::Menu, &T::SetMenu),
         Event("OnActivate", &T::OnActivate),
     };
@@ -42,7 +43,11 @@ const TClass& TForm::Class() {
     return info;
 }
 
-TForm::TForm(TComponent* owner) : TControl(owner, native::Make<QWidget>, 640, 480) { StoreVisible(false); }
+TForm::TForm(TComponent* owner) : TControl(owner, native::Make<QWidget>, 640, 480) {
+    StoreVisible(false);
+    font_.OnChange = [this](TObject*) { native::ApplyFont(NativeWidget(), font_); };
+    font_.OnChange(this);
+}
 
 TForm::TForm(TComponent* owner, const TClass& formClass, std::string_view resourceName) : TForm(owner) {
     const std::optional<std::string_view> xml = FindResource(resourceName);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "host/Controls.h"
+#include "host/Graphics.h"
 #include "host/Menus.h"
 #include "host/Published.h"
 
@@ -59,6 +60,9 @@ public:
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool value) { keyPreview_ = value; }
 
+    /// The controls on the form have it too.
+    TFont& Font() { return font_; }
+
     TMainMenu* Menu() const { return menu_.Get(); }
     void SetMenu(TMainMenu* value);
 
@@ -105,6 +109,7 @@ private:
     QWidget* OwnerWindow() const;
 
     std::string caption_;
+    TFont font_;
     TPosition position_ = poDefault;
     TFormBorderStyle borderStyle_ = bsSizeable;
     TFormStyle formStyle_ = fsNormal;

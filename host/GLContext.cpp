@@ -153,7 +153,13 @@ class TWindowContext : public TQtContext {
 public:
     TWindowContext(QOpenGLContext* context, QWindow* window) : TQtContext(context), window_(window) {}
 
-    bool MakeCurrent() override { return context_ && window_ && window_->handle() && context_->makeCurrent(window_); }
+    bool MakeCurrent() override {
+        if (!context_ || !window_ || !window_->handle() || !context_->makeCurrent(window_)) return false;
+        // Some drivers look at the window's size only when the viewport is set.
+        const QSize size = window_->size() * window_->devicePixelRatio();
+        if (std::exchange(size_, size) != size) context_->functions()->glViewport(0, 0, size.width(), size.height());
+        return true;
+    }
 
     void SwapBuffers() override {
         if (context_ && window_ && window_->isExposed()) context_->swapBuffers(window_);
@@ -161,6 +167,7 @@ public:
 
 private:
     QPointer<QWindow> window_;
+    QSize size_;
 };
 
 class TOffscreenContext : public TQtContext {

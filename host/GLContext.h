@@ -38,7 +38,7 @@ int ChoosePixelFormat(const TPixelFormatDescriptor& wanted);
 /// A compatibility-profile context together with the surface that it draws on.
 class TGLContext {
 public:
-    /// Gives the control's window that format. Null when there is no usable OpenGL.
+    /// Gives the control a window of that format, in place of any earlier one. Null when there is no usable OpenGL.
     static std::unique_ptr<TGLContext> ForWindow(TCustomControl& control, const TPixelFormatDescriptor& format);
     /// Draws into memory, with depth and stencil buffers; read it with glReadPixels. Null when that cannot be had.
     static std::unique_ptr<TGLContext> Offscreen(int width, int height);
@@ -46,6 +46,7 @@ public:
     /// Another context that was current stays so.
     virtual ~TGLContext() = default;
 
+    /// When the surface has a new size, this also sets the viewport to all of it.
     virtual bool MakeCurrent() = 0;
     virtual bool IsCurrent() const = 0;
     /// Shows what was drawn.

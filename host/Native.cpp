@@ -53,6 +53,17 @@ private:
 
 bool HasApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
+void ApplyFont(QWidget* widget, const TFont& font) {
+    if (!widget) return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText,
+                     font.Color() == clBlack ? QPalette().color(QPalette::WindowText) : ToQt(font.Color()));
+    widget->setPalette(palette);
+    QFont face = ToQFont(font);
+    face.setStyleStrategy(QFont::PreferDefault);
+    widget->setFont(face);
+}
+
 bool Guarded(const std::function<void()>& action, bool quietly) {
     ++runningHandlers;
     const TScopeExit leave(LeaveHandler);

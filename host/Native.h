@@ -5,12 +5,12 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <utility>
 
-#include "host/Classes.h"
+#include "host/Controls.h"
 #include "host/GraphicsQt.h"
-#include "host/Keys.h"
 
 class QInputEvent;
 class QKeyEvent;
@@ -25,6 +25,15 @@ template <class Widget>
 QWidget* Make() {
     return new Widget;
 }
+
+/// Null when the control has no widget, or one of another class.
+template <class Widget>
+Widget* WidgetOf(const TControl& control) {
+    return qobject_cast<Widget*>(control.NativeWidget());
+}
+
+/// Gives a widget, which may be null, and those inside it a font. Black stands for the theme's text colour.
+void ApplyFont(QWidget* widget, const TFont& font);
 
 inline QColor ToQt(TColor color) { return {GetRValue(color), GetGValue(color), GetBValue(color)}; }
 
