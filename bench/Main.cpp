@@ -9,9 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/Figure.h"
-#if __has_include("host/Forms.h")
 #include "host/Forms.h"
-#endif
 
 namespace korvu {
 namespace {
@@ -101,8 +99,6 @@ bool RegisterFigure(const std::string& name, double limit, std::function<void(TF
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const std::vector<std::string> names(argv + 1, argv + argc);
-#if __has_include("host/Forms.h")
     const korvu::TApplication application(argc, argv);
-#endif
     return korvu::RunFigures(names);
 }
