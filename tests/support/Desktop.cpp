@@ -84,6 +84,12 @@ bool InEnvironment(const std::string& variables) {
     return false;
 }
 
+TMeanwhile::TMeanwhile(std::function<void()> action) : context_(std::make_unique<QObject>()) {
+    QMetaObject::invokeMethod(context_.get(), std::move(action), Qt::QueuedConnection);
+}
+
+TMeanwhile::~TMeanwhile() = default;
+
 TFakeClock::TFakeClock() {
     ClockStandIn = [this] { return now_; };
 }

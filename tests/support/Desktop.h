@@ -10,6 +10,8 @@
 #include "host/Forms.h"
 #include "host/System.h"
 
+class QObject;
+
 namespace korvu {
 
 /// Handles events and idle calls until the condition holds; false when it does not within the time.
@@ -34,6 +36,17 @@ std::string ActiveWindowTitle();
 /// Runs the current test once more in a process of its own, with these variables ("NAME=value ...") set, and fails
 /// if it fails there. True in that process, false in the first one.
 bool InEnvironment(const std::string& variables);
+
+/// Acts for the user while the test waits in a call such as ShowModal or Run: the action runs once, when events are
+/// next handled.
+class TMeanwhile {
+public:
+    explicit TMeanwhile(std::function<void()> action);
+    ~TMeanwhile();
+
+private:
+    std::unique_ptr<QObject> context_;
+};
 
 /// While it lives, time passes only through Advance.
 class TFakeClock {
