@@ -1,0 +1,8 @@
+// Part of every program in a sanitized build.
+
+/// Mesa's driver does not free a few blocks of its own. A context or a window that we leak still shows, through the
+/// objects that hold it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:_dri.so"; }
+
+/// A library that has been unloaded has no name in a stack trace, so the suppression could not match it.
+extern "C" int dlclose(void*) { return 0; }
