@@ -1,0 +1,69 @@
+#pragma once
+
+// The enumerations that several units share. A table named after a type with `Str` behind it holds the words by
+// which scene documents know its values.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace korvu {
+
+class TZylCustomView;
+
+/// The form designer's palette pages.
+inline constexpr std::string_view kCorePage = "Korvu";
+inline constexpr std::string_view kObjectsPage = "Korvu Obj";
+
+/// Coordinates closer than this count as equal.
+inline constexpr float tolerance = 0.001F;
+
+/// What a view is rendering for.
+enum TZylDrawMode { dmNothing, dmWindow, dmBitmap, dmSelection, dmPick };
+
+enum TZylPolygonMode { pmPoint, pmLine, pmFill };
+inline constexpr std::string_view TZylPolygonModeStr[] = {"pmPoint", "pmLine", "pmFill"};
+
+enum TZylCullFace { cfNone, cfFront, cfBack };
+inline constexpr std::string_view TZylCullFaceStr[] = {"cfNone", "cfFront", "cfBack"};
+
+enum TZylShadeModel { smFlat, smSmooth };
+inline constexpr std::string_view TZylShadeModelStr[] = {"smFlat", "smSmooth"};
+
+enum TZylTransparencyMode { tmNone, tmAlpha, tmAddAlpha, tmAddColor, tmSubColor };
+inline constexpr std::string_view TZylTransparencyModeStr[] = {"tmNone", "tmAlpha", "tmAddAlpha", "tmAddColor", "tmSubColor"};
+
+enum TZylDepthAlign { daStandard, daForeground, daBackground };
+inline constexpr std::string_view TZylDepthAlignStr[] = {"daStandard", "daForeground", "daBackground"};
+
+enum TZylLineStipple { lsClear, lsDash, lsDot, lsDashDot, lsDashDotDot, lsSolid };
+inline constexpr std::string_view TZylLineStippleStr[] = {"lsClear", "lsDash", "lsDot", "lsDashDot", "lsDashDotDot", "lsSolid"};
+inline constexpr std::uint16_t Stipples[] = {0x0000, 0xF0F0, 0x5555, 0x7272, 0xEAEA, 0xFFFF};
+
+enum TZylQuality { quFastest, quNicest, quDontCare };
+inline constexpr std::string_view TZylQualityStr[] = {"quFastest", "quNicest", "quDontCare"};
+
+enum TZylFogMode { fmLinear, fmExp, fmExp2 };
+inline constexpr std::string_view TZylFogModeStr[] = {"fmLinear", "fmExp", "fmExp2"};
+
+enum TZylTextureMode { txStandard, txLinearX, txLinearY, txLinearZ, txLinearXY, txLinearYZ, txLinearZX, txSphereZ };
+inline constexpr std::string_view TZylTextureModeStr[] = {"txStandard", "txLinearX", "txLinearY", "txLinearZ", "txLinearXY", "txLinearYZ", "txLinearZX", "txSphereZ"};
+
+// An order names OpenGL calls as they are made, so the last step named is the first to act on a vertex. The value
+// three further on is the same sequence backwards.
+//
+// The last three words of both tables are not the names of their values. Stored documents depend on that; forms
+// use the true names.
+
+enum TZylRotationOrder { roXYZ, roXZY, roYXZ, roZYX, roYZX, roZXY };
+inline constexpr std::string_view TZylRotationOrderStr[] = {"roXYZ", "roXZY", "roYXZ", "roYZX", "roZXY", "roZYX"};
+
+enum TZylTransformationOrder { toRotTraSca, toRotScaTra, toTraRotSca, toScaTraRot, toTraScaRot, toScaRotTra };
+inline constexpr std::string_view TZylTransformationOrderStr[] = {"toRotTraSca", "toRotScaTra", "toTraRotSca", "toTraScaRot", "toScaRotTra", "toScaTraRot"};
+
+using TZylRenderEvent = std::function<void(TZylCustomView* view)>;
+/// `progress` runs from 0 to 1.
+using TZylProgressEvent = std::function<void(double progress, const std::string& message)>;
+
+}  // namespace korvu

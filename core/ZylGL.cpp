@@ -1,0 +1,86 @@
+#include "core/ZylGL.h"
+
+#include <array>
+#include <bit>
+#include <vector>
+
+#include "core/ZylAttr.h"
+#include "core/ZylDisplayList.h"
+#include "core/ZylMat.h"
+#include "core/ZylTex.h"
+
+namespace korvu {
+namespace {
+
+/// OpenGL promises 32 modelview matrices; the rest is left to the program's own handlers.
+constexpr int kStackedMatrices = 20;
+
+int matrixDepth = 0;
+std::vector<std::array<double, 16>> spilledMatrices;
+
+void SpillMatrix() { glGetDoublev(GL_MODELVIEW_MATRIX, spilledMatrices.emplace_back().data()); }
+
+void RestoreSpilledMatrix() {
+    glLoadMatrixd(spilledMatrices.back().data());
+    spilledMatrices.pop_back();
+}
+
+}  // namespace
+
+TMatrixScope::TMatrixScope() {
+    if (matrixDepth < kStackedMatrices)
+        glPushMatrix();
+    else
+        TZylDisplayList::RunLive(nullptr, SpillMatrix);
+    ++matrixDepth;
+}
+
+TMatrixScope::~TMatrixScope() {
+    if (--matrixDepth < kStackedMatrices)
+        glPopMatrix();
+    else
+        TZylDisplayList::RunLive(nullptr, RestoreSpilledMatrix);
+}
+
+TAttribScope::~TAttribScope() {
+    glPopAttrib();
+    ForgetRenderedState();
+}
+
+void ForgetRenderedState() {
+    RedrawTextures();
+    SetLastRenderedAttributes(nullptr);
+    SetLastRenderedMaterial(nullptr);
+}
+
+void ApplyAntialiasing(bool on) {
+    for (const GLenum smoothing : {GL_POINT_SMOOTH, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH}) SetCapability(smoothing, on);
+    if (!on) return;
+    for (const GLenum hint : {GL_POINT_SMOOTH_HINT, GL_LINE_SMOOTH_HINT, GL_POLYGON_SMOOTH_HINT}) glHint(hint, GL_NICEST);
+    ApplyTransparency(tmAlpha);
+}
+
+void ApplyTransparency(TZylTransparencyMode mode, bool antialiasing) {
+    switch (mode) {
+        case tmNone:
+            if (!antialiasing) glDisable(GL_BLEND);
+            return;
+        case tmAlpha: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+        case tmAddAlpha: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+        case tmAddColor: glBlendFunc(GL_DST_COLOR, GL_SRC_COLOR); break;
+        case tmSubColor: glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR); break;
+    }
+    glEnable(GL_BLEND);
+}
+
+void ApplyLineStipple(TZylLineStipple style, int factor, int shift) {
+    SetCapability(GL_LINE_STIPPLE, style != lsSolid);
+    if (style != lsSolid) glLineStipple(factor, std::rotl(Stipples[style], shift & 15));
+}
+
+void ApplyHint(GLenum target, TZylQuality quality) {
+    constexpr GLenum kHints[] = {GL_FASTEST, GL_NICEST, GL_DONT_CARE};
+    glHint(target, kHints[quality]);
+}
+
+}  // namespace korvu

@@ -1,0 +1,313 @@
+#include <algorithm>
+#include <climits>
+#include <unordered_set>
+
+#include "core/ZylObj.h"
+#include "host/Published.h"
+
+namespace korvu {
+namespace {
+
+const bool registered = RegisterRenderComponents(kCorePage, {&TZylNode::Class()});
+
+constexpr std::string_view kAnchorName = "Anchor";
+
+}  // namespace
+
+struct TZylNode::TEntry {
+    TEntry(TZylNode& node, TZylRender* item, bool direct)
+        : Item(item), Direct(direct), Watch([this, &node] {
+              node.RemoveEntry(node.FindEntry([this](const TEntry& entry) { return &entry == this; }));
+          }) {
+        Watch = item;
+    }
+
+    TZylRender* Item;
+    bool Direct;
+    TWatchedLink<TZylRender> Watch;
+};
+
+const TClass& TZylNode::Class() {
+    using T = TZylNode;
+    static const TPublished table[] = {
+        Nested("Transformation", &T::Transformation),
+        Property("ProjectionEnabled", &T::ProjectionEnabled, &T::SetProjectionEnabled, false),
+        Event("OnTransform", &T::OnTransform),
+        Event("OnAfterRender", &T::OnAfterRender),
+        Event("OnBeforeRender", &T::OnBeforeRender),
+        Event("OnRender", &T::OnRender),
+        Event("OnTraverseDown", &T::OnTraverseDown),
+        Event("OnTraverse", &T::OnTraverse),
+        Event("OnTraverseUp", &T::OnTraverseUp),
+    };
+    static const TClass info = Describe<T, TZylCustomNode>("TZylNode", table);
+    return info;
+}
+
+TZylNode::TZylNode(TComponent* owner) : TZylCustomNode(owner) {}
+
+TZylNode::~TZylNode() {
+    Destroying();
+    OnNotification(this, opRemove);
+    while (!entries_.empty()) TZylNode::Delete(Count() - 1);
+}
+
+TZylRender* TZylNode::GetItems(int index) const {
+    CheckIndex(index, entries_.size());
+    return entries_[index]->Item;
+}
+
+void TZylNode::SetItems(int index, TZylRender* item) {
+    CheckIndex(index, entries_.size());
+    RefuseCycle(item);
+    entries_[index] = std::make_unique<TEntry>(*this, item, entries_[index]->Direct);
+    ListChanged();
+}
+
+int TZylNode::IndexOf(const TZylRender* item) const {
+    const auto found = std::ranges::find(entries_, item, &TEntry::Item);
+    return found == entries_.end() ? -1 : static_cast<int>(found - entries_.begin());
+}
+
+template <class Predicate>
+int TZylNode::FindEntry(Predicate matches) const {
+    for (int front = 0, back = Count() - 1; front <= back; ++front, --back) {
+        if (matches(*entries_[back])) return back;
+        if (matches(*entries_[front])) return front;
+    }
+    return -1;
+}
+
+void TZylNode::RefuseCycle(const TZylRender* item) const {
+    const auto* const start = dynamic_cast<const TZylNode*>(item);
+    if (!start) return;
+    std::vector<const TZylNode*> pending{start};
+    std::unordered_set<const TZylNode*> seen;
+    const auto visit = [&](const TZylNode* node) {
+        if (node && seen.insert(node).second) pending.push_back(node);
+    };
+    while (!pending.empty()) {
+        const TZylNode* const node = pending.back();
+        pending.pop_back();
+        if (node == this) throw Exception("Can not create a link to myself.");
+        for (const auto& entry : node->entries_) visit(dynamic_cast<const TZylNode*>(entry->Item));
+        visit(node->anchor_.Get());
+    }
+}
+
+int TZylNode::Add(TZylRender* item) {
+    const int index = item && item->Node() == this ? std::max(0, Count() - 1) : Count();
+    Insert(index, item);
+    return index;
+}
+
+void TZylNode::Insert(int index, TZylRender* item) {
+    if (!item) throw Exception("There is no item to insert.");
+    RefuseCycle(item);
+    CheckIndex(index, item->Node() == this ? std::max(1, Count()) : Count() + 1);
+
+    // Leaving the old node raises its OnNotification, whose handler may do anything.
+    const TLink<TZylNode> self(this);
+    const TLink<TZylRender> newcomer(item);
+    SetNodeDirect(item, this);
+    if (!self || !newcomer) return;
+
+    InsertEntry(std::min(index, Count()), item, true);
+    item->OnChange = LinkedHandler(this, &TZylNode::SubChange);
+    OnNotification(item, opInsert);
+}
+
+int TZylNode::AddIndirect(TZylRender* item) {
+    RefuseCycle(item);
+    InsertEntry(Count(), item, false);
+    return Count() - 1;
+}
+
+void TZylNode::InsertEntry(int index, TZylRender* item, bool direct) {
+    entries_.insert(entries_.begin() + index, std::make_unique<TEntry>(*this, item, direct));
+    ListChanged();
+}
+
+int TZylNode::Remove(TZylRender* item) {
+    const int index = IndexOf(item);
+    if (index >= 0)
+        Delete(index);
+    else
+        OnNotification(item, opRemove);
+    return index;
+}
+
+void TZylNode::Delete(int index) {
+    TZylRender* const item = GetItems(index);
+    const TLink<TZylRender> owned(item && entries_[index]->Direct && item->Owner() == this ? item : nullptr);
+    if (item && entries_[index]->Direct && item->Node() == this)
+        SetNodeDirect(item, nullptr);
+    else
+        RemoveEntry(index);
+    delete owned.Get();
+}
+
+void TZylNode::Unlist(TZylRender* item) {
+    const int index = FindEntry([=](const TEntry& entry) { return entry.Direct && entry.Item == item; });
+    item->OnChange = nullptr;
+    if (index >= 0) RemoveEntry(index);
+}
+
+void TZylNode::RemoveEntry(int index) {
+    TZylRender* const item = entries_[index]->Item;
+    const bool direct = entries_[index]->Direct;
+    entries_.erase(entries_.begin() + index);
+    ListChanged();
+
+    if (!OnNotification) return;
+    const bool dying = ComponentState().Contains(csDestroying);
+    const TLink<TZylNode> self(this);
+    OnNotification(item, opRemove);
+    if (direct && (self || dying)) OnNotification(item, opRemove);
+}
+
+void TZylNode::Clear() {
+    const TLink<TZylNode> self(this);
+    while (self && !entries_.empty()) Delete(Count() - 1);
+    if (self) delete anchor_.Get();
+}
+
+void TZylNode::Exchange(int i, int j) {
+    CheckIndex(i, entries_.size());
+    CheckIndex(j, entries_.size());
+    std::swap(entries_[i], entries_[j]);
+    ListChanged();
+}
+
+void TZylNode::Move(int curIndex, int newIndex) {
+    CheckIndex(curIndex, entries_.size());
+    std::unique_ptr<TEntry> entry = std::move(entries_[curIndex]);
+    entries_.erase(entries_.begin() + curIndex);
+    entries_.insert(entries_.begin() + std::clamp(newIndex, 0, Count()), std::move(entry));
+    ListChanged();
+}
+
+void TZylNode::ListChanged() {
+    for (TZylRender* holder = this; holder; holder = holder->Node()) holder->ClearCache();
+}
+
+void TZylNode::SubChange(TObject*) {
+    ClearCache();
+    Changed();
+}
+
+TZylAnchor* TZylNode::GetAnchor() {
+    if (anchor_) return anchor_.Get();
+    auto* const anchor = new TZylAnchor(this);
+    anchor->SetObjectName(std::string(kAnchorName));
+    anchor_ = anchor;
+    return anchor;
+}
+
+TZylRender* TZylNode::FindItem(std::string_view name) const {
+    for (int i = Count() - 1; i >= 0; --i)
+        if (TZylRender* item = entries_[i]->Item; item && item->ObjectName() == name) return item;
+    return nullptr;
+}
+
+TZylRenderArray TZylNode::FindItemList(const TClass& cls, std::string_view name) const {
+    TZylRenderArray found = FindItemList(cls);
+    std::erase_if(found, [=](const TZylRender* item) { return item->ObjectName() != name; });
+    return found;
+}
+
+TZylRenderArray TZylNode::FindItemList(const TClass& cls) const {
+    TZylRenderArray found;
+    Collect(cls, found);
+    return found;
+}
+
+TZylRenderArray TZylNode::FindItemList(std::string_view name) const { return FindItemList(TZylRender::Class(), name); }
+
+void TZylNode::Collect(const TClass& cls, TZylRenderArray& found) const {
+    for (const auto& entry : entries_) {
+        if (entry->Item && entry->Item->InheritsFrom(cls)) found.push_back(entry->Item);
+        if (const auto* node = dynamic_cast<const TZylNode*>(entry->Item)) node->Collect(cls, found);
+    }
+    if (const TZylNode* anchor = anchor_.Get()) anchor->Collect(cls, found);
+}
+
+int TZylNode::CountAllItems(bool enabledOnly) const {
+    std::int64_t count = anchor_ ? anchor_.Get()->CountAllItems(enabledOnly) : 0;
+    for (const auto& entry : entries_) {
+        if (!entry->Item || (enabledOnly && !entry->Item->Enabled())) continue;
+        const auto* const node = dynamic_cast<const TZylNode*>(entry->Item);
+        count += node ? node->CountAllItems(enabledOnly) : 1;
+    }
+    return static_cast<int>(std::min<std::int64_t>(count, INT_MAX));
+}
+
+void TZylNode::DoRender(TZylCustomView* view) {
+    if (OnRender)
+        OnRender(view);
+    else
+        RenderItems(view);
+}
+
+// The loops that raise events go by position and keep a link to the node, because a handler may change the list
+// or delete the node.
+
+void TZylNode::RenderItems(TZylCustomView* view) {
+    const TLink<TZylNode> self(this);
+    for (int i = 0; self && i < Count(); ++i)
+        if (TZylRender* item = entries_[i]->Item) item->Render(view);
+}
+
+void TZylNode::Traverse() { TraverseLevel(TLink<TZylNode>(this), 0); }
+
+void TZylNode::TraverseLevel(const TLink<TZylNode>& root, int level) {
+    const TLink<TZylNode> self(this);
+    const auto raise = [&](auto event, auto&&... args) {
+        if (TZylNode* sender = root.Get(); sender && sender->*event) (sender->*event)(sender, args...);
+    };
+    bool skip = false;
+    raise(&TZylNode::OnTraverseDown, this, level, skip);
+    if (skip) return;
+    for (int i = 0; self && i < Count(); ++i) {
+        const TLink<TZylRender> item(entries_[i]->Item);
+        if (item) raise(&TZylNode::OnTraverse, item.Get(), level);
+        if (auto* node = dynamic_cast<TZylNode*>(item.Get())) node->TraverseLevel(root, level + 1);
+    }
+    if (self) raise(&TZylNode::OnTraverseUp, this, level);
+}
+
+void TZylNode::WriteValues(IZylExchange& exchange) {
+    TZylCustomNode::WriteValues(exchange);
+    const TLink<TZylNode> self(this);
+    for (int i = 0; self && i < Count(); ++i) {
+        TZylRender* const item = entries_[i]->Item;
+        if (!item || !item->Enabled()) continue;
+        item->WriteComp(exchange, UpperCase(item->ClassName()));
+        exchange.ProgressStep();
+    }
+    if (TZylNode* anchor = self ? anchor_.Get() : nullptr; anchor && anchor->Count() > 0) anchor->WriteComp(exchange, kAnchorName);
+}
+
+TZylExchangeable* TZylNode::ReadComp(IZylExchange& exchange, const TXMLTag& tag) {
+    if (tag.Name == kAnchorName) return ReadPart(exchange, tag, {{kAnchorName, GetAnchor()}});
+    if (auto* part = TZylCustomNode::ReadComp(exchange, tag)) return part;
+
+    const TClass* const cls = GetRenderClass(tag.Name);
+    auto* const item = cls && cls->InheritsFrom(TZylRender::Class()) ? static_cast<TZylRender*>(cls->Create(this).release()) : nullptr;
+    if (!item) {
+        exchange.Error(mlError, "Class " + tag.Name + " not found.");
+        return nullptr;
+    }
+    Add(item);
+    item->ReadValues(exchange);
+    return item;
+}
+
+const TClass& TZylAnchor::Class() {
+    static const TClass info = Describe<TZylAnchor, TZylNode>("TZylAnchor");
+    return info;
+}
+
+TZylAnchor::TZylAnchor(TComponent* owner) : TZylNode(owner) { SetEnabled(false); }
+
+}  // namespace korvu
