@@ -6,7 +6,8 @@
 namespace korvu {
 namespace {
 
-const bool registered = RegisterComponents(kCorePage, {&TZylPerspectiveCamera::Class(), &TZylOrthographicCamera::Class()});
+const bool registered =
+    RegisterComponents(kCorePage, {&TZylPerspectiveCamera::Class(), &TZylOrthographicCamera::Class()});
 
 /// The angle of a direction about the Y axis, from Z towards X; 0 for a vertical one.
 double Heading(const TZylMathVector& v) { return v.x == 0 && v.z == 0 ? 0 : Degrees(std::atan2(v.x, v.z)); }
@@ -92,7 +93,8 @@ void TZylCamera::TurnAt(const TZylMathVector& reference, const TZylMathVector& d
     const TZylMathVector level{std::cos(Radians(heading)), 0, std::sin(Radians(heading))};
     Transformation().SetOrder(toRotTraSca);
     Transformation().Rotation().SetOrder(roZXY);
-    Transformation().Rotation().SetAsMathVector({Elevation(direction), heading, ArcCosDegrees(ZylMathDotProduct(level, reference))});
+    Transformation().Rotation().SetAsMathVector(
+        {Elevation(direction), heading, ArcCosDegrees(ZylMathDotProduct(level, reference))});
 }
 
 void TZylCamera::Assign(const TPersistent* source) {

@@ -57,7 +57,9 @@ public:
 
     /// A point of the other's frame in the world, as of the last frame. The zero vector unless the other has
     /// `ProjectionEnabled`.
-    TZylMathVector ProjectVector(const TZylTransformed* other, const TZylMathVector& v) const { return PointFrom(other, v); }
+    TZylMathVector ProjectVector(const TZylTransformed* other, const TZylMathVector& v) const {
+        return PointFrom(other, v);
+    }
 
     /// Does not copy the viewport.
     void Assign(const TPersistent* source) override;

@@ -9,7 +9,9 @@ const TClass& TZylCanvasView::Class() {
     return info;
 }
 
-TZylMathVector TZylCanvasView::GDITo3D(double x, double y, double z) const { return {2 * x / Width() - 1, 1 - 2 * y / Height(), z}; }
+TZylMathVector TZylCanvasView::GDITo3D(double x, double y, double z) const {
+    return {2 * x / Width() - 1, 1 - 2 * y / Height(), z};
+}
 
 TZylMathVector TZylCanvasView::GDITo3D(double x, double y) const { return {x, Height() - y, 0}; }
 

@@ -5,8 +5,9 @@
 namespace korvu {
 namespace {
 
-const bool registered = RegisterClasses({&TZylTransformation::Class(), &TZylRotation::Class(), &TZylTranslation::Class(),
-                                         &TZylScale::Class(), &TZylColor::Class(), &TZylMatrix::Class()});
+const bool registered =
+    RegisterClasses({&TZylTransformation::Class(), &TZylRotation::Class(), &TZylTranslation::Class(),
+                     &TZylScale::Class(), &TZylColor::Class(), &TZylMatrix::Class()});
 
 }  // namespace
 

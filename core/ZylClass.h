@@ -174,10 +174,12 @@ public:
 
     /// Through this modelview matrix and a projection (by default none) into a viewport (x, y, width, height).
     /// The result's y counts down from the top; z is the depth from 0 to 1.
-    TZylMathVector4d Project(const TZylMathVector4d& v, const TZylMathVector4d& viewport, const TZylMatrix& projection) const;
+    TZylMathVector4d Project(const TZylMathVector4d& v, const TZylMathVector4d& viewport,
+                             const TZylMatrix& projection) const;
     TZylMathVector4d Project(const TZylMathVector4d& v, const TZylMathVector4d& viewport = {0, 0, 1, 1}) const;
     /// The way back, except that y counts up from the bottom. A point has w = 1.
-    TZylMathVector4d UnProject(const TZylMathVector4d& v, const TZylMathVector4d& viewport, const TZylMatrix& projection) const;
+    TZylMathVector4d UnProject(const TZylMathVector4d& v, const TZylMathVector4d& viewport,
+                               const TZylMatrix& projection) const;
     TZylMathVector4d UnProject(const TZylMathVector4d& v, const TZylMathVector4d& viewport = {0, 0, 1, 1}) const;
 
     /// inverse(this) · other · v: between two modelview matrices, a point of the other's frame in this one's.

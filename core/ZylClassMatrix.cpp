@@ -48,7 +48,9 @@ std::optional<TValues> Inverse(TValues m) {
 }
 
 TZylMathVector4d Apply(const TValues& m, const TZylMathVector4d& v) {
-    const auto row = [&](int r) { return m[At(r, 0)] * v.x + m[At(r, 1)] * v.y + m[At(r, 2)] * v.z + m[At(r, 3)] * v.w; };
+    const auto row = [&](int r) {
+        return m[At(r, 0)] * v.x + m[At(r, 1)] * v.y + m[At(r, 2)] * v.z + m[At(r, 3)] * v.w;
+    };
     return {row(0), row(1), row(2), row(3)};
 }
 
@@ -59,7 +61,8 @@ TZylMathVector4d DivideByW(const TZylMathVector4d& v) {
 
 TZylMathVector4d ClipToWindow(const TZylMathVector4d& clip, const TZylMathVector4d& viewport) {
     const TZylMathVector4d v = DivideByW(clip);
-    return {(v.x + 1) / 2 * viewport.z + viewport.x, (1 - v.y) / 2 * viewport.w + viewport.y, (v.z + 1) / 2, (v.w + 1) / 2};
+    return {(v.x + 1) / 2 * viewport.z + viewport.x, (1 - v.y) / 2 * viewport.w + viewport.y, (v.z + 1) / 2,
+            (v.w + 1) / 2};
 }
 
 /// A singular matrix is used as it stands.
@@ -104,7 +107,9 @@ void TZylMatrix::Assign(const TPersistent* source) {
 
 void TZylMatrix::MultMatrix(const TZylMatrix& other) { values_ = Product(other.values_, values_); }
 
-void TZylMatrix::Add(const TZylMatrix& other) { std::ranges::transform(values_, other.values_, values_.begin(), std::plus()); }
+void TZylMatrix::Add(const TZylMatrix& other) {
+    std::ranges::transform(values_, other.values_, values_.begin(), std::plus());
+}
 
 void TZylMatrix::Mult(double factor) {
     for (double& value : values_) value *= factor;

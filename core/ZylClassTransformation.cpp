@@ -13,7 +13,8 @@ constexpr std::string_view kOrderNames[] = {"toRotTraSca", "toRotScaTra", "toTra
 
 /// The sequence that an order stands for: of the axes X, Y and Z, or of rotation, translation and scale.
 const std::array<int, 3>& Sequence(int order, bool backwards) {
-    static constexpr std::array<int, 3> kSequences[] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {2, 1, 0}, {1, 2, 0}, {2, 0, 1}};
+    static constexpr std::array<int, 3> kSequences[] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                                        {2, 1, 0}, {1, 2, 0}, {2, 0, 1}};
     return kSequences[(order + (backwards ? 3 : 0)) % 6];
 }
 
@@ -31,7 +32,9 @@ std::array<TZylMathVector, 3> AxesOf(const TZylMatrix& matrix) {
 
 bool Orthogonal(const std::array<TZylMathVector, 3>& axes) {
     // Cosines rather than plain products, so that the answer does not depend on the scale.
-    const auto skew = [&](int a, int b) { return std::abs(ZylMathDotProduct(Normalized(axes[a]), Normalized(axes[b]))); };
+    const auto skew = [&](int a, int b) {
+        return std::abs(ZylMathDotProduct(Normalized(axes[a]), Normalized(axes[b])));
+    };
     return skew(0, 1) + skew(1, 2) + skew(2, 0) < 1e-10;
 }
 
@@ -39,7 +42,8 @@ bool Orthogonal(const std::array<TZylMathVector, 3>& axes) {
 TZylMathVector TakeOutScale(TZylMatrix& matrix) {
     const auto [x, y, z] = AxesOf(matrix);
     const bool mirrored = ZylMathDotProduct(z, ZylMathCrossProduct(x, y)) < 0;
-    const TZylMathVector scale{ZylMathVectorLength(x), ZylMathVectorLength(y), (mirrored ? -1 : 1) * ZylMathVectorLength(z)};
+    const TZylMathVector scale{ZylMathVectorLength(x), ZylMathVectorLength(y),
+                               (mirrored ? -1 : 1) * ZylMathVectorLength(z)};
     matrix.Scale({1 / scale.x, 1 / scale.y, 1 / scale.z, 1});
     return scale;
 }

@@ -5,7 +5,8 @@
 namespace korvu {
 
 enum TZylClipIds { idClipPlane0, idClipPlane1, idClipPlane2, idClipPlane3, idClipPlane4, idClipPlane5 };
-inline constexpr std::string_view TZylClipIdsStr[] = {"idClipPlane0", "idClipPlane1", "idClipPlane2", "idClipPlane3", "idClipPlane4", "idClipPlane5"};
+inline constexpr std::string_view TZylClipIdsStr[] = {"idClipPlane0", "idClipPlane1", "idClipPlane2",
+                                                      "idClipPlane3", "idClipPlane4", "idClipPlane5"};
 
 /// A plane that cuts everything rendered after it in the frame. It keeps the points p of its own frame for which
 /// x·px + y·py + z·pz + w >= 0. Rendered while disabled, it switches itself off. Its changes give no notice.

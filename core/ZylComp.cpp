@@ -16,10 +16,8 @@ constexpr std::string_view kAxisColorKeys[] = {"ColorX", "ColorY", "ColorZ"};
 const TClass& TZylCoordinates::Class() {
     using T = TZylCoordinates;
     static const TPublished table[] = {
-        Property("Visible", &T::Visible, &T::SetVisible),
-        Property("Length", &T::Length, &T::SetLength),
-        Property("ColorX", &T::ColorX, &T::SetColorX),
-        Property("ColorY", &T::ColorY, &T::SetColorY),
+        Property("Visible", &T::Visible, &T::SetVisible), Property("Length", &T::Length, &T::SetLength),
+        Property("ColorX", &T::ColorX, &T::SetColorX),    Property("ColorY", &T::ColorY, &T::SetColorY),
         Property("ColorZ", &T::ColorZ, &T::SetColorZ),
     };
     static const TClass info = Describe<T, TZylRenderProperty>("TZylCoordinates", table);
@@ -72,14 +70,16 @@ void TZylCoordinates::WriteValues(IZylExchange& exchange) {
     exchange.addtag("Visible", visible_, false);
     exchange.addtag("Length", length_, 1.0);
     for (int axis = 0; axis < 3; ++axis)
-        exchange.addtag(kAxisColorKeys[axis], IZylExchange::int2hex(colors_[axis]), IZylExchange::int2hex(kAxisColors[axis]));
+        exchange.addtag(kAxisColorKeys[axis], IZylExchange::int2hex(colors_[axis]),
+                        IZylExchange::int2hex(kAxisColors[axis]));
 }
 
 void TZylCoordinates::ReadValues(IZylExchange& exchange) {
     SetVisible(exchange.getvalue("Visible", visible_));
     SetLength(exchange.getvalue("Length", length_));
     for (int axis = 0; axis < 3; ++axis)
-        SetColor(axis, IZylExchange::hex2int(exchange.getvalue(kAxisColorKeys[axis], IZylExchange::int2hex(colors_[axis]))));
+        SetColor(axis,
+                 IZylExchange::hex2int(exchange.getvalue(kAxisColorKeys[axis], IZylExchange::int2hex(colors_[axis]))));
 }
 
 const TClass& TZylCustomView::Class() {
@@ -160,7 +160,8 @@ TZylMathVector TZylTransformed::PointFrom(const TZylTransformed* other, const TZ
 }
 
 void TZylTransformed::Assign(const TPersistent* source) {
-    if (const auto* other = dynamic_cast<const TZylTransformed*>(source)) transformation_.Assign(&other->transformation_);
+    if (const auto* other = dynamic_cast<const TZylTransformed*>(source))
+        transformation_.Assign(&other->transformation_);
     TZylComponent::Assign(source);
 }
 

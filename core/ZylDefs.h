@@ -32,13 +32,15 @@ enum TZylShadeModel { smFlat, smSmooth };
 inline constexpr std::string_view TZylShadeModelStr[] = {"smFlat", "smSmooth"};
 
 enum TZylTransparencyMode { tmNone, tmAlpha, tmAddAlpha, tmAddColor, tmSubColor };
-inline constexpr std::string_view TZylTransparencyModeStr[] = {"tmNone", "tmAlpha", "tmAddAlpha", "tmAddColor", "tmSubColor"};
+inline constexpr std::string_view TZylTransparencyModeStr[] = {"tmNone", "tmAlpha", "tmAddAlpha", "tmAddColor",
+                                                               "tmSubColor"};
 
 enum TZylDepthAlign { daStandard, daForeground, daBackground };
 inline constexpr std::string_view TZylDepthAlignStr[] = {"daStandard", "daForeground", "daBackground"};
 
 enum TZylLineStipple { lsClear, lsDash, lsDot, lsDashDot, lsDashDotDot, lsSolid };
-inline constexpr std::string_view TZylLineStippleStr[] = {"lsClear", "lsDash", "lsDot", "lsDashDot", "lsDashDotDot", "lsSolid"};
+inline constexpr std::string_view TZylLineStippleStr[] = {"lsClear",   "lsDash",       "lsDot",
+                                                          "lsDashDot", "lsDashDotDot", "lsSolid"};
 inline constexpr std::uint16_t Stipples[] = {0x0000, 0xF0F0, 0x5555, 0x7272, 0xEAEA, 0xFFFF};
 
 enum TZylQuality { quFastest, quNicest, quDontCare };
@@ -48,7 +50,8 @@ enum TZylFogMode { fmLinear, fmExp, fmExp2 };
 inline constexpr std::string_view TZylFogModeStr[] = {"fmLinear", "fmExp", "fmExp2"};
 
 enum TZylTextureMode { txStandard, txLinearX, txLinearY, txLinearZ, txLinearXY, txLinearYZ, txLinearZX, txSphereZ };
-inline constexpr std::string_view TZylTextureModeStr[] = {"txStandard", "txLinearX", "txLinearY", "txLinearZ", "txLinearXY", "txLinearYZ", "txLinearZX", "txSphereZ"};
+inline constexpr std::string_view TZylTextureModeStr[] = {"txStandard", "txLinearX",  "txLinearY",  "txLinearZ",
+                                                          "txLinearXY", "txLinearYZ", "txLinearZX", "txSphereZ"};
 
 // An order names OpenGL calls as they are made, so the last step named is the first to act on a vertex. The value
 // three further on is the same sequence backwards.
@@ -60,7 +63,8 @@ enum TZylRotationOrder { roXYZ, roXZY, roYXZ, roZYX, roYZX, roZXY };
 inline constexpr std::string_view TZylRotationOrderStr[] = {"roXYZ", "roXZY", "roYXZ", "roYZX", "roZXY", "roZYX"};
 
 enum TZylTransformationOrder { toRotTraSca, toRotScaTra, toTraRotSca, toScaTraRot, toTraScaRot, toScaRotTra };
-inline constexpr std::string_view TZylTransformationOrderStr[] = {"toRotTraSca", "toRotScaTra", "toTraRotSca", "toTraScaRot", "toScaRotTra", "toScaTraRot"};
+inline constexpr std::string_view TZylTransformationOrderStr[] = {"toRotTraSca", "toRotScaTra", "toTraRotSca",
+                                                                  "toTraScaRot", "toScaRotTra", "toScaTraRot"};
 
 using TZylRenderEvent = std::function<void(TZylCustomView* view)>;
 /// `progress` runs from 0 to 1.

@@ -24,8 +24,8 @@ void TZylDisplayList::Record(const std::function<void()>& draw) {
 
 bool TZylDisplayList::Replayable() const {
     return complete_ && std::ranges::all_of(segments_, [](const TSegment& segment) {
-        return segment.List != 0 && (!segment.Subject || *segment.Subject);
-    });
+               return segment.List != 0 && (!segment.Subject || *segment.Subject);
+           });
 }
 
 void TZylDisplayList::Replay() const {

@@ -137,8 +137,12 @@ public:
     void addtag(std::string_view name, TSet<Enum> value, TNames names) {
         addtag(name, TZylSet(value.Bits()), names);
     }
-    float getvalue(std::string_view name, float byDefault) { return static_cast<float>(getvalue(name, double{byDefault})); }
-    std::string getvalue(std::string_view name, const char* byDefault) { return getvalue(name, std::string_view(byDefault)); }
+    float getvalue(std::string_view name, float byDefault) {
+        return static_cast<float>(getvalue(name, double{byDefault}));
+    }
+    std::string getvalue(std::string_view name, const char* byDefault) {
+        return getvalue(name, std::string_view(byDefault));
+    }
     template <class Enum>
     void getvalue(std::string_view name, TSet<Enum>& value, TNames names) {
         TZylSet members(value.Bits());

@@ -56,7 +56,8 @@ void ForgetRenderedState() {
 void ApplyAntialiasing(bool on) {
     for (const GLenum smoothing : {GL_POINT_SMOOTH, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH}) SetCapability(smoothing, on);
     if (!on) return;
-    for (const GLenum hint : {GL_POINT_SMOOTH_HINT, GL_LINE_SMOOTH_HINT, GL_POLYGON_SMOOTH_HINT}) glHint(hint, GL_NICEST);
+    for (const GLenum hint : {GL_POINT_SMOOTH_HINT, GL_LINE_SMOOTH_HINT, GL_POLYGON_SMOOTH_HINT})
+        glHint(hint, GL_NICEST);
     ApplyTransparency(tmAlpha);
 }
 

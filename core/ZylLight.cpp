@@ -100,7 +100,9 @@ void TZylLight::ReadValues(IZylExchange& exchange) {
 }
 
 TZylExchangeable* TZylLight::ReadComp(IZylExchange& exchange, const TXMLTag& tag) {
-    auto* const part = ReadPart(exchange, tag, {{"Direction", &direction_}, {"Ambient", &ambient_}, {"Diffuse", &diffuse_}, {"Specular", &specular_}});
+    auto* const part = ReadPart(
+        exchange, tag,
+        {{"Direction", &direction_}, {"Ambient", &ambient_}, {"Diffuse", &diffuse_}, {"Specular", &specular_}});
     return part ? part : TZylRender::ReadComp(exchange, tag);
 }
 

@@ -5,7 +5,8 @@
 namespace korvu {
 
 enum TLightID { idLight0, idLight1, idLight2, idLight3, idLight4, idLight5, idLight6, idLight7 };
-inline constexpr std::string_view TLightIDStr[] = {"idLight0", "idLight1", "idLight2", "idLight3", "idLight4", "idLight5", "idLight6", "idLight7"};
+inline constexpr std::string_view TLightIDStr[] = {"idLight0", "idLight1", "idLight2", "idLight3",
+                                                   "idLight4", "idLight5", "idLight6", "idLight7"};
 
 enum TLightKind { lkPoint, lkDirection, lkSpot };
 inline constexpr std::string_view TLightKindStr[] = {"lkPoint", "lkDirection", "lkSpot"};

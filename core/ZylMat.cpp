@@ -94,7 +94,9 @@ void TZylMaterial::ReadValues(IZylExchange& exchange) {
 }
 
 TZylExchangeable* TZylMaterial::ReadComp(IZylExchange& exchange, const TXMLTag& tag) {
-    auto* const part = ReadPart(exchange, tag, {{"Ambient", &ambient_}, {"Diffuse", &diffuse_}, {"Specular", &specular_}, {"Emission", &emission_}});
+    auto* const part =
+        ReadPart(exchange, tag,
+                 {{"Ambient", &ambient_}, {"Diffuse", &diffuse_}, {"Specular", &specular_}, {"Emission", &emission_}});
     return part ? part : TZylRender::ReadComp(exchange, tag);
 }
 

@@ -44,7 +44,9 @@ constexpr TZylMathVector ZylMathVectorAddition(const TZylMathVector& a, const TZ
 constexpr TZylMathVector ZylMathScalarProduct(const TZylMathVector& v, double s) { return {v.x * s, v.y * s, v.z * s}; }
 
 constexpr TZylMathVector operator-(const TZylMathVector& v) { return {-v.x, -v.y, -v.z}; }
-constexpr TZylMathVector operator+(const TZylMathVector& a, const TZylMathVector& b) { return ZylMathVectorAddition(a, b); }
+constexpr TZylMathVector operator+(const TZylMathVector& a, const TZylMathVector& b) {
+    return ZylMathVectorAddition(a, b);
+}
 constexpr TZylMathVector operator-(const TZylMathVector& a, const TZylMathVector& b) { return a + -b; }
 constexpr TZylMathVector operator*(const TZylMathVector& v, double s) { return ZylMathScalarProduct(v, s); }
 constexpr TZylMathVector operator*(double s, const TZylMathVector& v) { return v * s; }
@@ -62,7 +64,9 @@ inline double ZylMathVectorLength(const TZylMathVector& v) { return std::sqrt(Zy
 inline double ZylMathVectorDist(const TZylMathVector& a, const TZylMathVector& b) { return ZylMathVectorLength(a - b); }
 
 /// The point halfway between.
-constexpr TZylMathVector ZylMathVectorInterpolate(const TZylMathVector& a, const TZylMathVector& b) { return (a + b) / 2; }
+constexpr TZylMathVector ZylMathVectorInterpolate(const TZylMathVector& a, const TZylMathVector& b) {
+    return (a + b) / 2;
+}
 
 /// Scales to length 1; the zero vector stays as it is.
 inline void ZylMathNormalize(TZylMathVector& v) {

@@ -15,7 +15,8 @@ class TZylTexture;
 
 /// Which colour of the material follows the object's colour.
 enum TZylColorAsMaterial { cmNone, cmAmbient, cmDiffuse, cmSpecular, cmEmission, cmAmbientDiffuse };
-inline constexpr std::string_view TZylColorAsMaterialStr[] = {"cmNone", "cmAmbient", "cmDiffuse", "cmSpecular", "cmEmission", "cmAmbientDiffuse"};
+inline constexpr std::string_view TZylColorAsMaterialStr[] = {"cmNone",     "cmAmbient",  "cmDiffuse",
+                                                              "cmSpecular", "cmEmission", "cmAmbientDiffuse"};
 
 /// The base of everything that draws geometry and can be picked.
 class TZylObject : public TZylRender {

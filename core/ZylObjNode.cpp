@@ -285,7 +285,8 @@ void TZylNode::WriteValues(IZylExchange& exchange) {
         item->WriteComp(exchange, UpperCase(item->ClassName()));
         exchange.ProgressStep();
     }
-    if (TZylNode* anchor = self ? anchor_.Get() : nullptr; anchor && anchor->Count() > 0) anchor->WriteComp(exchange, kAnchorName);
+    if (TZylNode* anchor = self ? anchor_.Get() : nullptr; anchor && anchor->Count() > 0)
+        anchor->WriteComp(exchange, kAnchorName);
 }
 
 TZylExchangeable* TZylNode::ReadComp(IZylExchange& exchange, const TXMLTag& tag) {
@@ -293,7 +294,8 @@ TZylExchangeable* TZylNode::ReadComp(IZylExchange& exchange, const TXMLTag& tag)
     if (auto* part = TZylCustomNode::ReadComp(exchange, tag)) return part;
 
     const TClass* const cls = GetRenderClass(tag.Name);
-    auto* const item = cls && cls->InheritsFrom(TZylRender::Class()) ? static_cast<TZylRender*>(cls->Create(this).release()) : nullptr;
+    auto* const item =
+        cls && cls->InheritsFrom(TZylRender::Class()) ? static_cast<TZylRender*>(cls->Create(this).release()) : nullptr;
     if (!item) {
         exchange.Error(mlError, "Class " + tag.Name + " not found.");
         return nullptr;

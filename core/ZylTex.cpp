@@ -120,7 +120,8 @@ void TZylTexture::BitmapChange() {
         texels_.reserve(bitmap_.Pixels().size());
         for (int y = bitmap_.Height() - 1; y >= 0; --y)
             for (const TColor color : bitmap_.ScanLine(y))
-                texels_.push_back({ToByte(GetRValue(color)), ToByte(GetGValue(color)), ToByte(GetBValue(color)), alpha});
+                texels_.push_back(
+                    {ToByte(GetRValue(color)), ToByte(GetGValue(color)), ToByte(GetBValue(color)), alpha});
     }
     Changed();
 }
@@ -131,9 +132,10 @@ void TZylTexture::ScaleBitmap() {
     const int width = PowerOfTwoSide(bitmap_.Width());
     const int height = PowerOfTwoSide(bitmap_.Height());
     std::vector<TColor> scaled(static_cast<std::size_t>(width) * height);
-    const GLint error = gluScaleImage(GL_RGBA, bitmap_.Width(), bitmap_.Height(), GL_UNSIGNED_BYTE, bitmap_.Pixels().data(),
-                                      width, height, GL_UNSIGNED_BYTE, scaled.data());
-    if (error != 0) throw Exception(std::string("gluScaleImage error ") + reinterpret_cast<const char*>(gluErrorString(error)));
+    const GLint error = gluScaleImage(GL_RGBA, bitmap_.Width(), bitmap_.Height(), GL_UNSIGNED_BYTE,
+                                      bitmap_.Pixels().data(), width, height, GL_UNSIGNED_BYTE, scaled.data());
+    if (error != 0)
+        throw Exception(std::string("gluScaleImage error ") + reinterpret_cast<const char*>(gluErrorString(error)));
     bitmap_.SetPixels(width, height, std::move(scaled));
 }
 

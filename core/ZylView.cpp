@@ -55,7 +55,8 @@ private:
 };
 
 void Clear(TZylBufferType buffers) {
-    glClear((buffers.Contains(btColor) ? GL_COLOR_BUFFER_BIT : 0) | (buffers.Contains(btDepth) ? GL_DEPTH_BUFFER_BIT : 0) |
+    glClear((buffers.Contains(btColor) ? GL_COLOR_BUFFER_BIT : 0) |
+            (buffers.Contains(btDepth) ? GL_DEPTH_BUFFER_BIT : 0) |
             (buffers.Contains(btStencil) ? GL_STENCIL_BUFFER_BIT : 0));
 }
 
@@ -178,7 +179,8 @@ bool TZylView::OpenGLConnect() {
 }
 
 int TZylView::ChooseFormat() {
-    const int chosen = ChoosePixelFormat({.DoubleBuffer = doubleBuffer_, .ColorBits = 24, .DepthBits = 32, .StencilBits = 1});
+    const int chosen =
+        ChoosePixelFormat({.DoubleBuffer = doubleBuffer_, .ColorBits = 24, .DepthBits = 32, .StencilBits = 1});
     int wish = chosen;
     if (OnSetPixelFormat && chosen >= 0) OnSetPixelFormat(PixelFormats(), wish);
     return wish >= 0 && wish < std::ssize(PixelFormats()) ? wish : chosen;
@@ -262,7 +264,8 @@ bool TZylView::GetImage(TBitmap* bitmap) {
 void TZylView::ApplyMasks() const {
     glDepthFunc(depthTestEnabled_ ? GL_LESS : GL_ALWAYS);
     glDepthMask(drawValues_.Contains(dvDepth));
-    glColorMask(drawValues_.Contains(dvRed), drawValues_.Contains(dvGreen), drawValues_.Contains(dvBlue), drawValues_.Contains(dvAlpha));
+    glColorMask(drawValues_.Contains(dvRed), drawValues_.Contains(dvGreen), drawValues_.Contains(dvBlue),
+                drawValues_.Contains(dvAlpha));
 }
 
 void TZylView::ClearBuffers(TZylBufferType buffers) {
@@ -347,10 +350,21 @@ std::array<TColor, 256> CreateRGBPalette(const TPixelFormatDescriptor& format) {
 
     // In the 3-3-2 layout the desktop's fixed colours replace the entries nearest to them.
     constexpr std::pair<int, TColor> kFixedColors[] = {
-        {3, clMaroon},  {24, clGreen}, {27, clOlive}, {64, clNavy}, {67, clPurple}, {88, clTeal}, {91, clGray}, {173, clSilver},
-        {164, RGB(160, 160, 164)}, {181, RGB(192, 220, 192)}, {236, RGB(166, 202, 240)}, {247, RGB(255, 246, 240)},
+        {3, clMaroon},
+        {24, clGreen},
+        {27, clOlive},
+        {64, clNavy},
+        {67, clPurple},
+        {88, clTeal},
+        {91, clGray},
+        {173, clSilver},
+        {164, RGB(160, 160, 164)},
+        {181, RGB(192, 220, 192)},
+        {236, RGB(166, 202, 240)},
+        {247, RGB(255, 246, 240)},
     };
-    const std::array layout{format.RedBits, format.RedShift, format.GreenBits, format.GreenShift, format.BlueBits, format.BlueShift};
+    const std::array layout{format.RedBits,    format.RedShift, format.GreenBits,
+                            format.GreenShift, format.BlueBits, format.BlueShift};
     if (layout == std::array{3, 0, 3, 3, 2, 6})
         for (const auto& [entry, color] : kFixedColors) palette[entry] = color;
     return palette;

@@ -20,7 +20,8 @@ struct TProjection {
 
     /// Between the scene and the window, counted from its bottom. The zero vector and false for a singular matrix.
     bool Convert(decltype(gluProject) convert, const TZylMathVector& from, TZylMathVector& to) const {
-        const bool done = convert(from.x, from.y, from.z, Modelview, Projection, Viewport, &to.x, &to.y, &to.z) == GL_TRUE;
+        const bool done =
+            convert(from.x, from.y, from.z, Modelview, Projection, Viewport, &to.x, &to.y, &to.z) == GL_TRUE;
         if (!done) to = ZEROVEC;
         return done;
     }
@@ -30,7 +31,9 @@ struct TProjection {
     GLint Viewport[4]{};
 };
 
-float HitDepth(GLuint word) { return static_cast<float>(static_cast<double>(word) / std::numeric_limits<GLuint>::max()); }
+float HitDepth(GLuint word) {
+    return static_cast<float>(static_cast<double>(word) / std::numeric_limits<GLuint>::max());
+}
 
 }  // namespace
 

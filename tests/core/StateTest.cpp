@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "core/ZylAttr.h"
+#include "core/ZylClip.h"
+#include "core/ZylLight.h"
+#include "core/ZylMat.h"
+#include "tests/core/SceneProps.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace korvu {
+namespace {
+
+class State : public testing::Test, public TStage {
+protected:
+    State() {
+        square.SetAttributes(&attributes);
+        SetScene({&square});
+    }
+
+    void LightUp() {
+        attributes.SetLighting(true);
+        attributes.ColorAmbient().SetColor(clBlack);
+        material.ColorDiffuse().SetColor(clRed);
+        square.SetMaterial(&material);
+        SetScene({&light, &square});
+    }
+
+    TSquare& square = MakeSquare(*this, clWhite);
+    TZylAttributes& attributes = Make<TZylAttributes>();
+    TZylMaterial& material = Make<TZylMaterial>();
+    TZylLight& light = Make<TZylLight>();
+};
+
+TEST_F(State, LightsShineByKindAndSwitchThemselvesOff) {
+    LightUp();
+    light.SetKind(lkDirection);
+    EXPECT_EQ(Shot().Centre(), clRed);
+    light.Transformation().Rotation().SetY(60);
+    EXPECT_LE(ColorDistance(Shot().Centre(), RGB(128, 0, 0)), 1);
+
+    light.Transformation().Clear();
+    light.Transformation().Translation().SetZ(5);
+    light.SetKind(lkSpot);
+    EXPECT_EQ(light.CutOff(), 90);
+    EXPECT_EQ(Shot().Centre(), clBlack) << "it shines away from the square";
+    light.Direction().SetZ(-1);
+    EXPECT_GT(GetRValue(Shot().Centre()), 240);
+    light.SetCutOff(2);
+    EXPECT_EQ(Shot().Centre(), clBlack) << "all four corners are outside the cone";
+
+    light.SetKind(lkPoint);
+    auto& off = Make<TZylLight>();
+    off.SetEnabled(false);
+    SetScene({&light, &off, &square});
+    EXPECT_EQ(Shot().Centre(), clBlack);
+}
+
+TEST_F(State, AColourUsedAsMaterialDoesNotStickToTheNextObject) {
+    LightUp();
+    light.SetKind(lkDirection);
+    auto& tinted = MakeSquare(*this, clLime, {-0.8, 0, 0}, 0.1F);
+    tinted.SetColorAsMaterial(cmDiffuse);
+    tinted.SetAttributes(&attributes);
+    tinted.SetMaterial(&material);
+    SetScene({&light, &tinted, &square});
+    const TShot shot = Shot();
+    EXPECT_EQ(shot.At(10, 50), clLime);
+    EXPECT_EQ(shot.Centre(), clRed);
+}
+
+TEST_F(State, FogAndClipPlanesActOnWhatFollows) {
+    auto& fog = Make<TZylFog>();
+    fog.SetMode(fmLinear);
+    fog.SetEndDepth(4);
+    fog.Color().SetColor(clBlue);
+    auto& clip = Make<TZylClip>();
+    clip.SetW(0);
+    clip.Transformation().Translation().SetX(0.2F);
+    SetScene({&fog, &clip, &square});
+    const TShot shot = Shot();
+    EXPECT_EQ(shot.Extent(), (TRect{60, 25, 75, 75}));
+    EXPECT_LE(ColorDistance(shot.At(70, 50), RGB(128, 128, 255)), 2);
+
+    SetScene({&square});
+    EXPECT_EQ(Shot().Count(clWhite), 50 * 50) << "the next frame starts afresh";
+}
+
+TEST_F(State, EachTransparencyModeBlendsItsOwnWay) {
+    View.SetBackgroundColor(RGB(51, 51, 51));
+    square.Color().SetColor(RGB(204, 204, 204));
+    square.Color().SetAlpha(0.5F);
+    for (const auto& [mode, grey] :
+         {std::pair{tmNone, 204}, {tmAlpha, 128}, {tmAddAlpha, 153}, {tmAddColor, 82}, {tmSubColor, 173}}) {
+        attributes.SetTransparency(mode);
+        EXPECT_NEAR(Brightness(Shot().Centre()), grey, 1) << TZylTransparencyModeStr[mode];
+    }
+}
+
+TEST_F(State, AttributesCullOutlineAndTakeEffectWithinTheFrame) {
+    attributes.SetCullFace(cfFront);
+    EXPECT_EQ(Shot().Count(clWhite), 0);
+    View.OnRender = [&](TZylView* view) {
+        square.Render(view);
+        attributes.SetCullFace(cfBack);
+        attributes.SetPolygonMode(pmLine);
+        square.Render(view);
+    };
+    EXPECT_NEAR(Shot().Count(clWhite), 200, 4);
+}
+
+TEST_F(State, ATextureStandsUprightAndFollowsItsTransformation) {
+    auto& texture = Make<TZylTexture>();
+    texture.Bitmap().SetPixels(2, 2, {clRed, clLime, clBlue, clWhite});
+    square.SetTexture(&texture);
+    const TShot shot = Shot();
+    EXPECT_EQ(shot.At(30, 30), clRed);
+    EXPECT_EQ(shot.At(70, 30), clLime);
+    EXPECT_EQ(shot.At(30, 70), clBlue);
+
+    texture.Transformation().Translation().SetX(0.5F);
+    EXPECT_EQ(Shot().At(70, 30), clRed);
+    texture.SetClampX(true);
+    EXPECT_EQ(Shot().At(70, 30), clLime);
+}
+
+TEST_F(State, TexelsTakeTheirAlphaFromAValueAMaskOrAPicture) {
+    auto& texture = Make<TZylTexture>();
+    texture.Bitmap().SetPixels(2, 2, {clRed, clRed, clLime, clLime});
+    square.SetTexture(&texture);
+    attributes.SetTransparency(tmAlpha);
+
+    texture.SetAlpha(0.5F);
+    EXPECT_EQ(Shot().At(30, 30), RGB(128, 0, 0));
+    ASSERT_TRUE(texture.SetMaskAlpha(1, clRed, 0));
+    EXPECT_EQ(Shot().Extent(), (TRect{25, 50, 75, 75}));
+    TBitmap alpha;
+    alpha.SetPixels(2, 2, {clBlack, clWhite, clBlack, clBlack});
+    texture.SetAlphaBitmap(alpha);
+    EXPECT_EQ(Shot().Extent(), (TRect{50, 25, 75, 50}));
+}
+
+TEST_F(State, AnOddSizedPictureFromAFileIsScaledAtItsFirstUse) {
+    const TScratchFolder folder;
+    TBitmap picture;
+    picture.SetPixels(1, 3, std::vector(3, clYellow));
+    picture.SaveToFile("odd.bmp");
+    auto& texture = Make<TZylTexture>();
+    texture.SetFileName("missing.bmp");
+    EXPECT_TRUE(texture.Bitmap().Empty());
+    texture.SetFileName("ODD.BMP");
+    texture.SetFilter({tfMinFilter, tfMipMapping});
+    square.SetTexture(&texture);
+    EXPECT_FALSE(texture.Valid());
+
+    EXPECT_LE(ColorDistance(Shot().Centre(), clYellow), 1);
+    EXPECT_EQ(texture.Bitmap().Width(), 2);
+    EXPECT_EQ(texture.Bitmap().Height(), 4);
+}
+
+TEST_F(State, TheTextureBoundLongestAgoGivesUpItsName) {
+    std::vector<TZylTexture*> textures;
+    for (int i = 0; i < 5; ++i) textures.push_back(&MakeTexture(*this, clRed));
+    View.OnRender = [&](TZylView* view) {
+        const auto bind = [&](int i) {
+            textures[i]->Render(view);
+            GLint name = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+            return static_cast<GLuint>(name);
+        };
+        const std::array names{bind(0), bind(1), bind(2), bind(3)};
+        EXPECT_EQ(bind(0), names[0]);
+        EXPECT_EQ(SetMaxTexture(2), 2);
+        EXPECT_EQ(SetMaxTexture(0), 2);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(glIsTexture(names[i]), i == 0 || i == 3) << i;
+        SetMaxTexture(4);
+    };
+    Shot();
+}
+
+}  // namespace
+}  // namespace korvu
