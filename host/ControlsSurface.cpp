@@ -70,14 +70,14 @@ void TCustomControl::HandleNeeded() {
 }
 
 void TCustomControl::DestroyHandle() {
-    if (!handleAllocated_) return;
+    if (!handleAllocated_ && !surface_) return;
     DestroyWnd();
     handleAllocated_ = false;
     surface_.reset();
 }
 
 void TCustomControl::RecreateWnd() {
-    if (!handleAllocated_) return;
+    if (!handleAllocated_ && !surface_) return;
     DestroyHandle();
     HandleNeeded();
 }

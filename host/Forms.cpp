@@ -122,9 +122,10 @@ QWidget* TForm::OwnerWindow() const {
 void TForm::PrepareWindow(QWidget& window) {
     const bool dialog = borderStyle_ == bsDialog || modal_;
     Qt::WindowFlags flags = dialog ? Qt::Dialog : Qt::Window;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    flags.setFlag(Qt::WindowMinMaxButtonsHint, borderStyle_ == bsSizeable);
     flags.setFlag(Qt::WindowStaysOnTopHint, formStyle_ == fsStayOnTop);
-    if (flags != (window.windowFlags() & (Qt::WindowType_Mask | Qt::WindowStaysOnTopHint)))
-        window.setWindowFlags(flags);
+    window.setWindowFlags(flags);
     window.setWindowModality(modal_ ? Qt::ApplicationModal : Qt::NonModal);
     window.setMinimumSize(0, 0);
     window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -70,7 +70,8 @@ TApplication::~TApplication() {
     instance = nullptr;
 }
 
-bool TApplication::Active() const { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
+// Not Qt's application state, which stays active when the focused window is destroyed.
+bool TApplication::Active() const { return QApplication::activeWindow() != nullptr; }
 
 int TApplication::Run() {
     if (std::exchange(terminated_, false)) return 0;

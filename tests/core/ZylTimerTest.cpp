@@ -80,7 +80,6 @@ TEST_F(Timer, TicksKeepTheirPhase) {
 }
 
 TEST_F(Timer, OnlyTheTreeOfTheFirstTicksAndTreesStayFlat) {
-    ASSERT_TRUE(PumpUntil([] { return !Application()->Active(); }));
     TZylTimer &a = Add("a"), &b = Add("b"), &c = Add("c");
     EXPECT_EQ(After(101ms), "a1");
     b.SetParent(&a);
