@@ -1,6 +1,6 @@
 #include "host/GLContext.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -137,6 +137,13 @@ private:
     bool usable_ = false;
 };
 
+/// Mesa's software renderers on X11 keep drawing at a window's old size until its buffers are next swapped.
+bool ResizesOnlyAtSwap() {
+    const QByteArray renderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return QGuiApplication::platformName() == "xcb" &&
+           (renderer.startsWith("llvmpipe") || renderer.startsWith("softpipe"));
+}
+
 class TQtContext : public TGLContext {
 public:
     ~TQtContext() override { delete context_.data(); }
@@ -155,9 +162,8 @@ public:
 
     bool MakeCurrent() override {
         if (!context_ || !window_ || !window_->handle() || !context_->makeCurrent(window_)) return false;
-        // Some drivers look at the window's size only when the viewport is set.
-        const QSize size = window_->size() * window_->devicePixelRatio();
-        if (std::exchange(size_, size) != size) context_->functions()->glViewport(0, 0, size.width(), size.height());
+        const QSize former = std::exchange(size_, window_->size() * window_->devicePixelRatio());
+        if (former.isValid() && former != size_ && ResizesOnlyAtSwap()) context_->swapBuffers(window_);
         return true;
     }
 

@@ -46,7 +46,6 @@ public:
     /// Another context that was current stays so.
     virtual ~TGLContext() = default;
 
-    /// When the surface has a new size, this also sets the viewport to all of it.
     virtual bool MakeCurrent() = 0;
     virtual bool IsCurrent() const = 0;
     /// Shows what was drawn.

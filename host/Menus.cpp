@@ -141,8 +141,8 @@ QWidget* TMenuItem::ItemsWidget() {
 void TMenuItem::UpdateAction() {
     QAction* const action = native_->Action.Get();
     if (!action) return;
-    action->setText(DecodeText(caption_));
     action->setSeparator(caption_ == "-");
+    action->setText(action->isSeparator() ? QString() : DecodeText(caption_));
     action->setEnabled(enabled_);
     action->setShortcut(native::KeySequenceOf(shortCut_));
     action->actionGroup()->setExclusionPolicy(radioItem_ ? QActionGroup::ExclusionPolicy::ExclusiveOptional

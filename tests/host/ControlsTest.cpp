@@ -1,15 +1,14 @@
-#include "host/Controls.h"
-
-#include <algorithm>
-#include <array>
-#include <filesystem>
-
 #include <QApplication>
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
+#include "host/Controls.h"
 #include "host/Dialogs.h"
 #include "host/ExtCtrls.h"
 #include "host/FormFile.h"
@@ -105,7 +104,6 @@ TEST_F(Controls, AlignmentFollowsTheWindowTheMenuAndVisibility) {
     ShowActive(form_);
     EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(Get("Shape"), 5, 5) == clLime; }));
     EXPECT_EQ(ScreenPixel(form_, 5, form_.Height() - 5), clNavy);
-    if (getenv("SHOT")) { Xdotool("key alt+o"); PumpFor(300ms); std::ignore = system(getenv("SHOT")); Xdotool("key Escape Escape"); PumpFor(100ms); }
 
     Get("Middle").OnResize = Logger("resized");
     Xdotool("getactivewindow windowsize 500 400");
@@ -229,6 +227,8 @@ TEST_F(Controls, AHandlersExceptionIsShownAndTheProgramGoesOn) {
 
 TEST_F(Controls, ModalFormsEndWithTheirResult) {
     const auto answer = [&](const std::function<void()>& act) {
+        // Qt overlooks it when the focus leaves and comes straight back.
+        EXPECT_TRUE(PumpUntil([] { return !QGuiApplication::focusWindow(); }));
         const TMeanwhile user([&] {
             EXPECT_TRUE(PumpUntil([&] { return form_.Active(); }));
             act();
@@ -257,6 +257,12 @@ TEST_F(Controls, ClosingTheMainFormEndsRun) {
     EXPECT_FALSE(form_.Visible());
 }
 
+std::vector<std::string> WidgetClasses() {
+    std::vector<std::string> names;
+    for (const QWidget* widget : QApplication::allWidgets()) names.emplace_back(widget->metaObject()->className());
+    return names;
+}
+
 TEST(Destruction, InAnyOrder) {
     std::array order{0, 1, 2, 3, 4};
     do {
@@ -279,13 +285,14 @@ TEST(Destruction, InAnyOrder) {
             Application()->ProcessMessages();
         }
     } while (std::ranges::next_permutation(order).found);
-    EXPECT_TRUE(QApplication::allWidgets().empty());
+    EXPECT_THAT(WidgetClasses(), testing::IsEmpty());
 }
 
 TEST(Destruction, FromAHandler) {
     const struct {
         const char *Victim, *Keys;
-    } cases[] = {{"Check", "space"}, {"Side", "space"}, {"", "space"}, {"Load", "ctrl+o"}, {"Menu", "alt+o l"}, {"", "alt+o l"}};
+    } cases[] = {{"Check", "space"}, {"Side", "space"},   {"", "space"},
+                 {"Load", "ctrl+o"}, {"Menu", "alt+o l"}, {"", "alt+o l"}};
     for (const auto& [name, keys] : cases) {
         const TLink link(new TForm(nullptr));
         TForm& form = *link.Get();
@@ -300,7 +307,7 @@ TEST(Destruction, FromAHandler) {
         EXPECT_TRUE(PumpUntil([&] { return !victim; })) << name << keys;
         delete link.Get();
         PumpFor(30ms);
-        EXPECT_TRUE(QApplication::allWidgets().empty());
+        EXPECT_THAT(WidgetClasses(), testing::IsEmpty());
     }
 }
 

@@ -67,21 +67,26 @@ void ExpectBufferFillsControl(TRedControl& control) {
 }
 
 TEST(GLContext, WindowHasItsSizeHiddenShownAndResized) {
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 301, 203);
-    TRedControl control(form);
-    control.HandleNeeded();
-    EXPECT_EQ(control.Width(), 301);
-    ExpectBufferFillsControl(control);
-    form.SetWidth(320);
-    ExpectBufferFillsControl(control);
-    form.Show();
-    Application()->ProcessMessages();
-    ExpectBufferFillsControl(control);
-    ShowActive(form);
-    form.SetBounds(0, 0, 400, 333);
-    EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(control, 399, 332) == clRed; }));
-    ExpectBufferFillsControl(control);
+    for (const bool doubleBuffer : {true, false}) {
+        SCOPED_TRACE(doubleBuffer);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 301, 203);
+        TRedControl control(form);
+        control.Format.DoubleBuffer = doubleBuffer;
+        control.HandleNeeded();
+        EXPECT_EQ(control.Width(), 301);
+        ExpectBufferFillsControl(control);
+        form.SetWidth(320);
+        ExpectBufferFillsControl(control);
+        form.Show();
+        Application()->ProcessMessages();
+        ExpectBufferFillsControl(control);
+        ShowActive(form);
+        ExpectBufferFillsControl(control);
+        form.SetBounds(0, 0, 400, 333);
+        ExpectBufferFillsControl(control);
+        EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(control, 399, 332) == clRed; }));
+    }
 }
 
 TEST(GLContext, SizesAndMousePositionsAreDevicePixels) {

@@ -1,9 +1,8 @@
-#include "host/System.h"
-
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "host/System.h"
 #include "host/Types.h"
 
 namespace korvu {
