@@ -1,0 +1,278 @@
+#include <algorithm>
+
+#include "host/Graphics.h"
+#include "tests/core/SceneProps.h"
+#include "tests/support/Desktop.h"
+#include "tests/support/Vectors.h"
+
+namespace korvu {
+namespace {
+
+using namespace std::chrono_literals;
+
+GLint GetInteger(GLenum name) {
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+TEST(View, TheImageIsTheWindowsPictureWithOrWithoutAWindow) {
+    TStage stage(120, 80);
+    TSquare& square = MakeSquare(stage, clWhite, {0.3, 0.4, 0});
+    square.SetTexture(&MakeTexture(stage, clYellow));
+    stage.View.SetBackgroundColor(clNavy);
+    stage.SetScene({&square});
+
+    const TShot early = stage.Shot();
+    EXPECT_FALSE(stage.View.Active());
+    EXPECT_EQ(early.Extent(clNavy), (TRect{52, 4, 92, 44}));
+    EXPECT_EQ(stage.WindowShot(), early);
+    EXPECT_EQ(stage.Shot(), early);
+
+    TBitmap empty;
+    EXPECT_FALSE(stage.View.GetImage(&empty));
+    EXPECT_FALSE(stage.View.GetImage(nullptr));
+}
+
+TEST(View, AFrameMayRenderAnImageOfItsOwnView) {
+    TStage stage;
+    TSquare& square = MakeSquare(stage, clRed);
+    TBitmap thumbnail(20, 20);
+    stage.View.OnRender = [&](TZylView* view) {
+        if (view->DrawMode() == dmWindow) view->GetImage(&thumbnail);
+        square.Render(view);
+    };
+    EXPECT_EQ(stage.WindowShot().Count(clRed), 50 * 50);
+    EXPECT_EQ(TShot(thumbnail).Count(clRed), 10 * 10);
+}
+
+TEST(View, AsksForAFrameWhenItsCameraChangesOutsideOne) {
+    TStage stage;
+    stage.Open();
+    PumpFor(200ms);
+    int frames = 0;
+    stage.View.OnRender = [&](TZylView*) {
+        ++frames;
+        stage.Camera.Transformation().Translation().incX(1);
+    };
+    stage.Camera.SetViewFar(20);
+    ASSERT_TRUE(PumpUntil([&] { return frames > 0; }));
+    PumpFor(200ms);
+    EXPECT_EQ(frames, 1);
+}
+
+TEST(View, AnExceptionFromTheHandlerLeavesTheNextFrameSound) {
+    TStage stage;
+    TSquare& square = MakeSquare(stage, clRed);
+    stage.SetScene({&square});
+    const TShot sound = stage.WindowShot();
+
+    stage.View.OnRender = [](TZylView*) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glEnable(GL_LIGHTING);
+        glBegin(GL_LINES);
+        throw Exception("not now");
+    };
+    TObject* picked = nullptr;
+    EXPECT_THROW(stage.View.Paint(), Exception);
+    EXPECT_THROW(stage.View.GetObj(50, 50, picked), Exception);
+    EXPECT_EQ(stage.View.DrawMode(), dmNothing);
+    EXPECT_FALSE(stage.View.Current());
+
+    stage.View.OnRender = [&](TZylView* view) {
+        EXPECT_EQ(GetInteger(GL_ATTRIB_STACK_DEPTH), 1);
+        EXPECT_EQ(GetInteger(GL_MODELVIEW_STACK_DEPTH), 1);
+        EXPECT_EQ(GetInteger(GL_PROJECTION_STACK_DEPTH), 1);
+        square.Render(view);
+    };
+    EXPECT_EQ(stage.WindowShot(), sound);
+}
+
+TEST(View, ListsAndTexturesOutliveAnyWindowInAnyOrder) {
+    TZylTexture texture(nullptr);
+    texture.Bitmap().SetPixels(1, 1, {clYellow});
+    TZylPerspectiveCamera camera(nullptr);
+    std::array order{0, 1, 2};
+    do {
+        std::array stages{std::make_unique<TStage>(), std::make_unique<TStage>()};
+        for (const auto& stage : stages) {
+            TSquare& square = MakeSquare(*stage, clWhite);
+            square.SetTexture(&texture);
+            square.SetCached(true);
+            stage->SetScene({&square});
+            stage->View.SetCamera(&camera);
+            stage->WindowShot();
+        }
+        for (const int step : order) {
+            if (step < 2) stages[step].reset();
+            for (const auto& stage : stages) {
+                if (!stage) continue;
+                if (step == 2) stage->View.SetDoubleBuffer(false);
+                EXPECT_EQ(stage->WindowShot().Centre(), clYellow);
+            }
+            camera.Transformation().Rotation().incZ(10);
+        }
+    } while (std::ranges::next_permutation(order).found);
+}
+
+TEST(View, MayBeDeletedByItsOwnFrame) {
+    TStage stage;
+    stage.Open();
+    const TLink<TZylView> view(&stage.View);
+    stage.View.OnRender = [](TZylView* sender) { delete sender; };
+    stage.View.InvalidateGL();
+    EXPECT_TRUE(PumpUntil([&] { return !view; }));
+}
+
+TEST(View, TheChosenPixelFormatTakesEffect) {
+    for (const bool valid : {true, false}) {
+        TStage stage;
+        stage.View.OnSetPixelFormat = [&](const TPixelFormatDescriptorArray& formats, int& num) {
+            const auto single = std::ranges::find(formats, false, &TPixelFormatDescriptor::DoubleBuffer);
+            num = static_cast<int>((valid ? single : formats.end()) - formats.begin());
+        };
+        stage.View.OnRender = [&](TZylView*) { EXPECT_EQ(GetInteger(GL_DOUBLEBUFFER), !valid); };
+        EXPECT_EQ(stage.WindowShot().Width, 100);
+    }
+}
+
+TEST(View, StaysInactiveInADesigner) {
+    TStage stage;
+    stage.Form.SetDesigning(true);
+    ShowActive(stage.Form);
+    TObject* picked = &stage.Form;
+    EXPECT_FALSE(stage.View.Active());
+    EXPECT_EQ(stage.View.GetObj(1, 1, picked), -2);
+    EXPECT_EQ(picked, nullptr);
+}
+
+TEST(View, TheStencilPresetsMaskDrawingAndTheBufferLastsUntilCleared) {
+    TStage stage;
+    TSquare& mask = MakeSquare(stage, clRed);
+    TSquare& hole = MakeSquare(stage, clRed, {}, 0.2F);
+    TSquare& paint = MakeSquare(stage, clLime, {}, 1);
+    bool writeMask = true;
+    stage.View.OnRender = [&](TZylView* view) {
+        if (writeMask) {
+            view->SetStencilMode(smDrawStencil);
+            mask.Render(view);
+            view->SetStencilMode(smInvertStencil);
+            hole.Render(view);
+        }
+        view->SetStencilMode(smApplyStencil);
+        paint.Render(view);
+        view->SetStencilMode(smIgnoreStencil);
+    };
+    const TShot ring = stage.WindowShot();
+    EXPECT_EQ(ring.Count(clLime), 50 * 50 - 20 * 20);
+    EXPECT_EQ(ring.Count(clRed), 0);
+    EXPECT_EQ(stage.Shot(), ring);
+
+    writeMask = false;
+    stage.View.SetClearBufferTypes({btColor, btDepth, btStencil});
+    EXPECT_EQ(stage.WindowShot(), ring);
+    stage.View.ClearBuffers({btStencil});
+    EXPECT_EQ(stage.WindowShot().Count(clLime), 0);
+}
+
+TEST(View, ThePaletteOfThreeThreeTwoHasTheFixedColours) {
+    const auto palette = CreateRGBPalette(
+        {.ColorBits = 8, .RedBits = 3, .RedShift = 0, .GreenBits = 3, .GreenShift = 3, .BlueBits = 2, .BlueShift = 6});
+    EXPECT_EQ(palette[0b01'010'100], RGB(146, 73, 85));
+    EXPECT_EQ(palette[255], clWhite);
+    EXPECT_EQ(palette[88], RGB(0, 128, 128));
+    EXPECT_EQ(palette[247], RGB(255, 246, 240));
+}
+
+TEST(Camera, LookAtCentresItsTargetInvertedOrNot) {
+    for (const bool invert : {false, true}) {
+        for (const TZylMathVector& eye :
+             {ToVec(3, 2, -4), ToVec(-3, 0.5, 0.2), ToVec(0.1, 5, 0.2), ToVec(0.1, -5, 0.2)}) {
+            TZylPerspectiveCamera camera(nullptr);
+            const TZylMathVector target{0.1, 0.5, 0.2};
+            camera.Transformation().SetInvert(invert);
+            camera.LookAt(eye, target, 30);
+            TZylMatrix viewing;
+            viewing.SetIdentityMatrix();
+            camera.Transformation().CalcMatrix(viewing);
+            EXPECT_THAT(ToVec(viewing.MultVector(ToVec4D(target, 1))), IsAt({0, 0, -ZylMathVectorDist(eye, target)}));
+        }
+    }
+}
+
+/// Two squares, one in front of the other, found where the picture shows them.
+void ExpectPickingAgreesWithThePicture(bool viewport) {
+    TStage stage(200, 160);
+    auto& camera = stage.Make<TZylPerspectiveCamera>();
+    stage.View.SetCamera(&camera);
+    stage.Open();
+    camera.SetEnableViewport(viewport);
+    camera.Viewport().SetRect({40, 10, 180, 120});
+    TSquare& back = MakeSquare(stage, clBlue, {0, 0.2, -1}, 0.8F);
+    TSquare& front = MakeSquare(stage, clRed, {0.3, 0.3, 0}, 0.15F);
+    TZylMathVector window;
+    TZylMathVector returned;
+    TZylMathVector inFrame;
+    stage.View.OnRender = [&](TZylView* view) {
+        back.Render(view);
+        front.Render(view);
+        if (!view->Painting()) return;
+        window = view->WinFrom3D({0.3, 0.3, 0});
+        returned = view->WinTo3D(Round(window.x), Round(window.y), window.z);
+        view->GetPoint(Round(window.x), Round(window.y), inFrame);
+    };
+
+    const TShot shot = stage.WindowShot();
+    const TPoint at{Round(window.x), Round(window.y)};
+    EXPECT_EQ(shot.At(at.X, at.Y), clRed);
+    EXPECT_THAT(returned, IsAt({0.3, 0.3, 0}, 0.02));
+    EXPECT_THAT(inFrame, IsAt({0.3, 0.3, 0}, 0.02));
+    TZylMathVector point;
+    EXPECT_TRUE(stage.View.GetPoint(at.X, at.Y, point));
+    EXPECT_THAT(point, IsAt({0.3, 0.3, 0}, 0.04));
+
+    const TRect drawn = shot.Extent();
+    const std::pair<TPoint, TObject*> cases[] = {
+        {at, &front}, {{drawn.Left + 4, drawn.Bottom - 4}, &back}, {{drawn.Left + 4, drawn.Bottom + 4}, nullptr}};
+    for (const auto& [where, expected] : cases) {
+        TObject* picked = nullptr;
+        EXPECT_EQ(stage.View.GetObj(where.X, where.Y, picked), expected ? -1 : -2);
+        EXPECT_EQ(picked, expected);
+    }
+}
+
+TEST(Picking, AgreesWithThePicture) { ExpectPickingAgreesWithThePicture(false); }
+
+TEST(Picking, AgreesWithThePictureInAViewport) { ExpectPickingAgreesWithThePicture(true); }
+
+TEST(Picking, AgreesWithThePictureOnScaledScreens) {
+    if (InEnvironment("QT_SCALE_FACTOR=1.5") || InEnvironment("QT_SCALE_FACTOR=2"))
+        ExpectPickingAgreesWithThePicture(false);
+}
+
+TEST(Picking, ListsEveryHitUntilTheBufferOverflows) {
+    TStage stage;
+    auto& node = stage.Make<TZylNode>();
+    TSquare& square = MakeSquare(stage, clRed);
+    node.AddIndirect(&square);
+    node.Add(&MakeSquare(stage, clLime, {0, 0, 1}));
+    node.Add(&MakeSquare(stage, clBlue, {0, 0, 1}));
+    stage.SetScene({&node});
+    stage.Open();
+
+    TZylSelectionList hits;
+    stage.View.GetSelection(50, 50, hits);
+    ASSERT_EQ(hits.Count(), 3);
+    EXPECT_EQ(hits.GetTopMost()->GetNames(0), 2) << "the earlier of two equally near";
+    EXPECT_FALSE(hits.IsSelected(4));
+
+    while (node.Count() < 1100) node.AddIndirect(&square);
+    stage.View.GetSelection(50, 50, hits);
+    EXPECT_EQ(hits.Count(), 0);
+}
+
+}  // namespace
+}  // namespace korvu
