@@ -1,0 +1,328 @@
+#pragma once
+
+// What a mesh is made of: the point store, the index lists that draw it, and the rule for texture coordinates.
+
+#include <optional>
+
+#include "core/ZylClass.h"
+
+namespace korvu {
+
+class TZylAttributes;
+class TZylMaterial;
+class TZylTexture;
+
+inline constexpr int kMaxMeshPoints = 16'000'000;
+
+/// A mesh would get more than kMaxMeshPoints points, or a list more indices than such a mesh can use.
+struct EMeshTooLarge : Exception {
+    using Exception::Exception;
+};
+
+/// A count of points as an int; a negative one gives 0. Raises EMeshTooLarge above kMaxMeshPoints. Multiply in
+/// double, which cannot overflow: `CheckedPointCount((slices + 1.0) * (stacks + 1.0))`.
+int CheckedPointCount(double count);
+
+/// The arrays of a point store. The first four also serve as the `arrayType` of its accessors.
+enum TZylArray { daVertex, daNormal, daTexture, daColor, daEdgeFlag, daFlag };
+using TZylArrays = TSet<TZylArray>;
+
+// The numbers of the bits in a point's flag byte.
+
+/// The point shares its normal with the coincident points that carry this bit too.
+inline constexpr int SharedNormal = 0;
+/// The same for its position.
+inline constexpr int SharedPosition = 1;
+/// A custom mesh welds no further corners to the point.
+inline constexpr int WeldBarrier = 2;
+
+/// One point on its way into or out of a store, in single precision.
+class TZylPointItem : public TZylProperty {
+    KORVU_CLASS
+public:
+    TZylVector& Point() { return point_; }
+    TZylNormal& Normal() { return normal_; }
+    TZylVector& Texture() { return texture_; }
+    TZylColor& Color() { return color_; }
+    const TZylVector& Point() const { return point_; }
+    const TZylNormal& Normal() const { return normal_; }
+    const TZylVector& Texture() const { return texture_; }
+    const TZylColor& Color() const { return color_; }
+    void SetPoint(const TZylVector& value) { point_.Assign(&value); }
+    void SetNormal(const TZylNormal& value) { normal_.Assign(&value); }
+    void SetTexture(const TZylVector& value) { texture_.Assign(&value); }
+    void SetColor(const TZylColor& value) { color_.Assign(&value); }
+
+    /// Only the low byte reaches a store.
+    int Flag() const { return flag_; }
+    void SetFlag(int value) { flag_ = value; }
+    bool EdgeFlag() const { return edgeFlag_; }
+    void SetEdgeFlag(bool value) { edgeFlag_ = value; }
+
+    /// Resets all but the colour.
+    void Clear() override;
+    void WriteValues(IZylExchange& exchange) override;
+    void ReadValues(IZylExchange& exchange) override;
+
+private:
+    TZylVector point_;
+    TZylNormal normal_;
+    TZylVector texture_;
+    TZylColor color_;
+    int flag_ = 0;
+    bool edgeFlag_ = true;
+};
+
+/// The points of a mesh, in parallel arrays that OpenGL reads as they are.
+///
+/// Where a point or an array does not exist, setters do nothing and getters give zero. Vectors and colours exist
+/// up to `Size`, flags up to `Count`. Growing beyond kMaxMeshPoints raises EMeshTooLarge and changes nothing.
+class TZylPrimitivePoints : public TZylProperty {
+    KORVU_CLASS
+public:
+    /// The points in use. Setting it makes `Size` the same; a negative value is ignored by both.
+    int Count() const { return count_; }
+    void SetCount(int value);
+    /// The points that there is room for. New entries are zero, but white and with the edge flag set.
+    int Size() const { return size_; }
+    void SetSize(int value);
+
+    /// The arrays that exist.
+    TZylArrays DefineArrays() const { return defineArrays_; }
+    void SetDefineArrays(TZylArrays value);
+    /// Adds to `DefineArrays`.
+    void Define(TZylArrays arrays) { SetDefineArrays(defineArrays_ + arrays); }
+    /// The arrays that are drawn. daFlag here switches linked updates on; see SetVector.
+    TZylArrays RenderArrays() const { return renderArrays_; }
+    void SetRenderArrays(TZylArrays value);
+
+    /// Each returns the number of the (first) new point, and makes room for 120 more when the store is full.
+    /// The first gives -1 when there are no positions; the last copies no flag bytes.
+    virtual int Add(double x, double y, double z);
+    virtual int Add(const TZylMathVector& position, const TZylMathVector& normal, const TZylMathVector& texture);
+    virtual int Add(const TZylPointItem& item);
+    virtual int Add(const TZylPrimitivePoints& other);
+    /// The points behind the range move down. The range is cut to the store.
+    void Delete(int start, int num);
+
+    /// `arrayType` is daVertex, daNormal or daTexture.
+    TZylMathVector GetVector(int i, int arrayType = daVertex) const;
+    /// With linked updates, the position of a SharedPosition point and the normal of a SharedNormal point also go
+    /// to the coincident points with that bit, which takes a pass over the store.
+    void SetVector(int i, int arrayType, const TZylMathVector& v);
+    /// One coordinate of a vector or, with daColor, one of the four parts of a colour.
+    double GetValues(int i, int coord, int arrayType) const;
+    void SetValues(int i, int coord, int arrayType, double value);
+
+    /// `bit` is 0 to 7.
+    bool GetFlag(int i, int bit) const;
+    void SetFlag(int i, int bit, bool value);
+    /// Sets or clears SharedNormal and SharedPosition.
+    void SetShared(int i, bool normal, bool position);
+    /// True where there is none.
+    bool GetEdgeFlag(int i) const;
+    void SetEdgeFlag(int i, bool value);
+
+    /// Leaves the members of the item alone whose arrays do not exist.
+    void GetPoint(int i, TZylPointItem& item) const;
+    void SetPoint(int i, const TZylPointItem& item);
+    /// Gives point `to` all that point `from` has, without linked updates.
+    void CopyPoint(int from, int to);
+    bool EqualPos(int i, int j) const;
+
+    /// Whole arrays of `Count` entries, or none when the array does not exist. A span lasts until the store grows
+    /// or shrinks. The fast way to fill a store is SetCount and then these; they make no linked updates.
+    std::span<const TZylMathVector> Positions() const { return InUse(vectors_[daVertex]); }
+    std::span<const TZylMathVector> Normals() const { return InUse(vectors_[daNormal]); }
+    std::span<const TZylMathVector> TexCoords() const { return InUse(vectors_[daTexture]); }
+    std::span<const TZylColorParams> Colors() const { return InUse(colors_); }
+    std::span<const std::uint8_t> Flags() const { return InUse(flags_); }
+    std::span<TZylMathVector> EditPositions();
+    std::span<TZylMathVector> EditNormals() { return InUse(vectors_[daNormal]); }
+    std::span<TZylMathVector> EditTexCoords() { return InUse(vectors_[daTexture]); }
+    std::span<TZylColorParams> EditColors() { return InUse(colors_); }
+    std::span<std::uint8_t> EditFlags();
+
+    /// For those who keep an index of the points: it changes whenever a point may have moved, gone, or gained or
+    /// lost WeldBarrier. Adding points leaves it as it is.
+    std::uint64_t Revision() const { return revision_; }
+
+    /// Sets these arrays to zero.
+    void ClearArrays(TZylArrays arrays);
+    /// Moves a point by `distance` times its normal, with linked updates.
+    void LiftPoint(int i, double distance);
+    /// These two change positions only.
+    void ScalePoints(double x, double y, double z);
+    void MovePoints(double x, double y, double z);
+
+    /// Hands the arrays to OpenGL, in place of any other store's, and switches texturing by daTexture.
+    void BeforeRender(TZylCustomView* view);
+    /// Does OpenGL still have these arrays, where and as they are now?
+    bool HandedOver() const;
+    /// Takes back whichever arrays were handed over.
+    static void AfterRender(TZylCustomView* view);
+
+    /// Takes the source's array sets and appends its points, rounded to single precision.
+    void Assign(const TPersistent* source) override;
+    void WriteValues(IZylExchange& exchange) override;
+    /// Points beyond kMaxMeshPoints are reported and skipped.
+    TZylExchangeable* ReadComp(IZylExchange& exchange, const TXMLTag& tag) override;
+
+private:
+    template <class Array>
+    auto InUse(Array& array) const -> decltype(std::span(array)) {
+        return std::span(array).first(array.empty() ? 0 : count_);
+    }
+    /// Calls `visit(array, member, blank)` for each of the six arrays.
+    template <class Visitor>
+    void ForEachArray(Visitor visit);
+    bool HasVector(int i, int arrayType) const;
+    void MakeRoom(int more);
+    void Store(int i, const TZylPointItem& item);
+
+    /// An array has `size_` entries, or none when it is not defined.
+    std::array<std::vector<TZylMathVector>, 3> vectors_;
+    std::vector<TZylColorParams> colors_;
+    std::vector<std::uint8_t> edgeFlags_;
+    std::vector<std::uint8_t> flags_;
+    int size_ = 0, count_ = 0;
+    TZylArrays defineArrays_{daVertex, daNormal, daTexture, daFlag};
+    TZylArrays renderArrays_{daVertex, daNormal, daFlag};
+    std::uint64_t revision_ = 0;
+    /// Which call of BeforeRender handed the arrays over; 0 once they have moved.
+    std::uint64_t handOver_ = 0;
+    bool overflowReported_ = false;
+};
+
+/// Point numbers that are drawn as one kind of OpenGL primitive, with a look of their own.
+class TZylPrimitiveArray : public TZylProperty {
+    KORVU_CLASS
+public:
+    /// `type` is GL_POINTS to GL_POLYGON.
+    explicit TZylPrimitiveArray(int type);
+
+    /// The indices in use. Setting it makes `Size` the same; a negative value is ignored by both.
+    int Count() const { return count_; }
+    void SetCount(int value);
+    /// The indices that there is room for; a full list makes room for 120 more.
+    int Size() const { return static_cast<int>(indices_.size()); }
+    void SetSize(int value);
+
+    /// Outside `Size`, reading gives -1 and writing does nothing.
+    int GetIndices(int i) const { return i >= 0 && i < Size() ? indices_[i] : -1; }
+    void SetIndices(int i, int value);
+    /// The `Count` indices. A span lasts until the list grows or shrinks, and one for editing only until the list
+    /// is next drawn or used. The fast way to fill a list is SetCount and then EditIndices.
+    std::span<const int> Indices() const { return std::span(indices_).first(count_); }
+    std::span<int> EditIndices();
+
+    void AddIndex(int value) {
+        if (count_ == Size()) MakeRoom(1);
+        indices_[count_++] = value;
+        pointsNeeded_.reset();
+    }
+    void AddIndices(std::span<const int> values);
+    void AddIndices(std::initializer_list<int> values) { AddIndices(std::span(values.begin(), values.size())); }
+    /// Appends first, first + 1 and so on.
+    void AddRange(int first, int count);
+    /// Appends the indices of a list of the same type, each plus `offset`; another type adds nothing.
+    void Add(const TZylPrimitiveArray& other, int offset);
+    /// The position and the range are limited to the list.
+    void Insert(int position, int value);
+    void Delete(int start, int num);
+
+    /// A list that has indices changes only among the outlines and the polygon, between the two strips, and by
+    /// the two conversions below; any other change is refused.
+    int Type() const { return type_; }
+    void SetType(int value);
+    /// From strips, fans and quads. Every face keeps its winding.
+    void SwitchToTriangles();
+    /// From strips.
+    void SwitchToQuads();
+    /// Turns every face over.
+    void Invert();
+
+    /// A disabled list is not drawn and does not count for normals, edges or extrusion.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool value) { enabled_ = value; }
+    /// Is the type one of OpenGL's, and does every index lie in a store of so many points? A mesh treats a list
+    /// that does not fit as disabled. Only the first call after a change looks at the indices.
+    bool Fits(int pointCount) const;
+
+    bool Textured() const { return textured_; }
+    void SetTextured(bool value) { textured_ = value; }
+    TZylTexture* Texture() const { return texture_.Get(); }
+    void SetTexture(TZylTexture* value);
+    TZylAttributes* Attributes() const { return attributes_.Get(); }
+    void SetAttributes(TZylAttributes* value);
+    TZylMaterial* Material() const { return material_.Get(); }
+    void SetMaterial(TZylMaterial* value);
+
+    /// The draw call alone. OpenGL must have the arrays of a store that the list fits.
+    void ProceedDirectRendering() const;
+
+    /// Copies the indices, `Type`, `Enabled` and `Texture`.
+    void Assign(const TPersistent* source) override;
+    void WriteValues(IZylExchange& exchange) override;
+    void ReadValues(IZylExchange& exchange) override;
+    void ReadRef(IZylExchange& exchange) override;
+
+private:
+    void MakeRoom(std::size_t more);
+    void Replace(int type, iArray indices);
+
+    iArray indices_;
+    int count_ = 0;
+    int type_;
+    /// The highest index plus one, once Fits has looked.
+    mutable std::optional<int> pointsNeeded_;
+    bool enabled_ = true;
+    bool textured_ = false;
+    TLink<TZylTexture> texture_;
+    TLink<TZylAttributes> attributes_;
+    TLink<TZylMaterial> material_;
+};
+
+/// How a mesh gets its texture coordinates. A change shows after the next build, one of `EnvMapping` at once.
+class TZylTextureFlags : public TZylProperty {
+    KORVU_CLASS
+public:
+    /// With txStandard each shape lays the texture out in its own way; the others go by position.
+    TZylTextureMode Mode() const { return mode_; }
+    void SetMode(TZylTextureMode value) { mode_ = value; }
+
+    /// X is the first texture coordinate, Y the second.
+    double ShiftX() const { return shiftX_; }
+    double ShiftY() const { return shiftY_; }
+    double ScaleX() const { return scaleX_; }
+    double ScaleY() const { return scaleY_; }
+    void SetShiftX(double value) { shiftX_ = value; }
+    void SetShiftY(double value) { shiftY_ = value; }
+    void SetScaleX(double value) { scaleX_ = value; }
+    void SetScaleY(double value) { scaleY_ = value; }
+    /// The texture coordinate at (s, t), scaled and then shifted.
+    TZylMathVector Map(double s, double t) const { return {s * scaleX_ + shiftX_, t * scaleY_ + shiftY_, 0}; }
+
+    /// The centre of the rings of txSphereZ.
+    TZylVector& ParamVector() { return paramVector_; }
+    const TZylVector& ParamVector() const { return paramVector_; }
+    void SetParamVector(const TZylVector& value) { paramVector_.Assign(&value); }
+
+    /// Textured lists mirror their texture as a sphere map.
+    bool EnvMapping() const { return envMapping_; }
+    void SetEnvMapping(bool value) { envMapping_ = value; }
+
+    void Assign(const TPersistent* source) override;
+    void WriteValues(IZylExchange& exchange) override;
+    void ReadValues(IZylExchange& exchange) override;
+    TZylExchangeable* ReadComp(IZylExchange& exchange, const TXMLTag& tag) override;
+
+private:
+    TZylTextureMode mode_ = txStandard;
+    double shiftX_ = 0, shiftY_ = 0;
+    double scaleX_ = 1, scaleY_ = 1;
+    TZylVector paramVector_;
+    bool envMapping_ = false;
+};
+
+}  // namespace korvu
