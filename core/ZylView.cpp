@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "core/ZylCam.h"
+#include "core/ZylCntrl.h"
 #include "core/ZylTex.h"
 #include "host/Graphics.h"
 #include "host/Published.h"
@@ -72,6 +72,13 @@ std::vector<TColor> ReadPicture(int width, int height) {
     return pixels;
 }
 
+/// Passes input on to the controller of a view, which any handler on the way may have deleted.
+template <class... Args>
+void Forward(const TLink<TZylView>& view, bool (TZylCustomController::*handle)(Args...), Args... args) {
+    TZylCustomController* const controller = view ? view.Get()->Controller() : nullptr;
+    if (controller && (controller->*handle)(args...) && view) view.Get()->InvalidateGL();
+}
+
 }  // namespace
 
 TZylView::TFrame::TFrame(TZylView& view, TZylDrawMode mode)
@@ -119,6 +126,7 @@ const TClass& TZylView::Class() {
         Property("BackgroundColor", &T::BackgroundColor, &T::SetBackgroundColor, clBlack),
         Nested("Coordinates", &T::Coordinates),
         Reference("Camera", &T::Camera, &T::SetCamera),
+        Reference("Controller", &T::Controller, &T::SetController),
         Property("DoubleBuffer", &T::DoubleBuffer, &T::SetDoubleBuffer, true),
         Property("SelectWidth", &T::SelectWidth, &T::SetSelectWidth, 5),
         Property("SelectHeight", &T::SelectHeight, &T::SetSelectHeight, 5),
@@ -147,6 +155,11 @@ void TZylView::SetCamera(TZylCamera* value) {
         if (Current()) value->Render(this);
     }
     SubChange(this);
+}
+
+void TZylView::SetController(TZylCustomController* value) {
+    controller_ = value;
+    if (value && !value->Camera()) value->SetCamera(Camera());
 }
 
 void TZylView::SetBackgroundColor(TColor value) {
@@ -334,6 +347,25 @@ void TZylView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     const TLink<TZylView> self(this);
     TZylCanvasView::MouseDown(button, shift, x, y);
     if (self) SetFocus();
+    Forward(self, &TZylCustomController::HandleMouseDown, button, shift, x, y);
+}
+
+void TZylView::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    const TLink<TZylView> self(this);
+    TZylCanvasView::MouseUp(button, shift, x, y);
+    Forward(self, &TZylCustomController::HandleMouseUp, button, shift, x, y);
+}
+
+void TZylView::MouseMove(TShiftState shift, int x, int y) {
+    const TLink<TZylView> self(this);
+    TZylCanvasView::MouseMove(shift, x, y);
+    Forward(self, &TZylCustomController::HandleMouseMove, shift, x, y);
+}
+
+void TZylView::KeyDown(TKey& key, TShiftState shift) {
+    const TLink<TZylView> self(this);
+    TZylCanvasView::KeyDown(key, shift);
+    Forward(self, &TZylCustomController::HandleKey, key, shift);
 }
 
 std::array<TColor, 256> CreateRGBPalette(const TPixelFormatDescriptor& format) {

@@ -13,6 +13,7 @@ namespace korvu {
 
 class TBitmap;
 class TZylCamera;
+class TZylCustomController;
 class TZylView;
 
 enum TZylBuffer { btColor, btDepth, btStencil };
@@ -83,6 +84,9 @@ public:
 
     TZylCamera* Camera() const { return camera_.Get(); }
     void SetCamera(TZylCamera* value);
+    /// Receives the mouse and the keys after the view's own events. One that has no camera is given the view's.
+    TZylCustomController* Controller() const { return controller_.Get(); }
+    void SetController(TZylCustomController* value);
     TColor BackgroundColor() const { return backgroundColor_; }
     void SetBackgroundColor(TColor value);
     /// The world's axis cross.
@@ -165,6 +169,9 @@ protected:
     void CreateWnd() override { OpenGLConnect(); }
     void DestroyWnd() override { OpenGLDisconnect(); }
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void KeyDown(TKey& key, TShiftState shift) override;
 
 private:
     /// One render: sets the draw mode, the target and the current context, and puts all of them back.
@@ -206,6 +213,7 @@ private:
     /// Takes the place of the window's context during GetImage.
     TGLContext* image_ = nullptr;
     TLink<TZylCamera> camera_;
+    TLink<TZylCustomController> controller_;
     TZylCoordinates coordinates_;
     TColor backgroundColor_ = clBlack;
     bool doubleBuffer_ = true;
