@@ -39,3 +39,11 @@ function(korvu_embed target)
         target_sources(${target} PRIVATE ${source})
     endforeach()
 endfunction()
+
+# korvu_link_tutorials(<target>)
+# Links the forms of all tutorials, so that the target can run them in its own process.
+function(korvu_link_tutorials target)
+    get_property(tutorials GLOBAL PROPERTY KORVU_TUTORIALS)
+    list(TRANSFORM tutorials APPEND _forms)
+    target_link_libraries(${target} PRIVATE ${tutorials})
+endfunction()

@@ -59,14 +59,7 @@ int ColorDistance(TColor a, TColor b) {
 
 int Brightness(TColor color) { return (GetRValue(color) + GetGValue(color) + GetBValue(color)) / 3; }
 
-TStage::TStage(int width, int height) {
-    Form.SetBounds(0, 0, width, height);
-    View.SetParent(&Form);
-    View.SetBounds(0, 0, width, height);
-    View.SetCamera(&Camera);
-}
-
-TStage::~TStage() {
+TPhotographer::~TPhotographer() {
     if (!testing::Test::HasFailure() || last_.Pixels.empty()) return;
     std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     std::ranges::replace(name, '/', '-');
@@ -75,33 +68,44 @@ TStage::~TStage() {
     std::cerr << "The last picture is in " << path << '\n';
 }
 
-void TStage::SetScene(std::initializer_list<TZylRender*> scene) {
-    View.OnRender = [components = std::vector(scene)](TZylView* view) {
-        for (TZylRender* component : components) component->Render(view);
-    };
-}
-
-TShot TStage::Shot() {
-    const auto checked = AfterEachFrame(View, [] {});
-    TBitmap bitmap(View.Width(), View.Height());
-    EXPECT_TRUE(View.GetImage(&bitmap));
+TShot TPhotographer::Image(TZylView& view) {
+    const auto checked = AfterEachFrame(view, [] {});
+    TBitmap bitmap(view.Width(), view.Height());
+    EXPECT_TRUE(view.GetImage(&bitmap));
     return last_ = TShot(bitmap);
 }
 
-TShot TStage::WindowShot() {
-    Open();
+TShot TPhotographer::Window(TZylView& view) {
     TShot shot;
-    const auto read = AfterEachFrame(View, [&] {
-        shot.Width = View.RenderWidth();
-        shot.Height = View.RenderHeight();
+    const auto read = AfterEachFrame(view, [&] {
+        shot.Width = view.RenderWidth();
+        shot.Height = view.RenderHeight();
         shot.Pixels.resize(shot.Width * shot.Height);
         for (int y = 0; y < shot.Height; ++y)
             glReadPixels(0, shot.Height - 1 - y, shot.Width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
                          &shot.Pixels[y * shot.Width]);
         for (TColor& pixel : shot.Pixels) pixel &= clWhite;
     });
-    View.Paint();
+    view.Paint();
     return last_ = shot;
+}
+
+TStage::TStage(int width, int height) {
+    Form.SetBounds(0, 0, width, height);
+    View.SetParent(&Form);
+    View.SetBounds(0, 0, width, height);
+    View.SetCamera(&Camera);
+}
+
+void TStage::SetScene(std::initializer_list<TZylRender*> scene) {
+    View.OnRender = [components = std::vector(scene)](TZylView* view) {
+        for (TZylRender* component : components) component->Render(view);
+    };
+}
+
+TShot TStage::WindowShot() {
+    Open();
+    return photographer_.Window(View);
 }
 
 void TStage::Open() {

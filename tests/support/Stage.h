@@ -36,13 +36,25 @@ int ColorDistance(TColor a, TColor b);
 /// The mean of the channels, 0 to 255.
 int Brightness(TColor color);
 
-/// A form with a black view. Its orthographic camera stands at (0, 0, 2) and shows y from -1 to 1. When the test
-/// has failed, the stage leaves its last picture in the temporary folder.
+/// Takes pictures of views, and fails the test when OpenGL reports an error in one. When the test has failed, it
+/// leaves its last picture in the temporary folder.
+class TPhotographer {
+public:
+    ~TPhotographer();
+
+    /// Through GetImage, which needs no window.
+    TShot Image(TZylView& view);
+    /// Paints one frame in the view's window.
+    TShot Window(TZylView& view);
+
+private:
+    TShot last_;
+};
+
+/// A form with a black view. Its orthographic camera stands at (0, 0, 2) and shows y from -1 to 1.
 class TStage {
 public:
     explicit TStage(int width = 100, int height = 100);
-    TStage(const TStage&) = delete;
-    ~TStage();
 
     /// A component that the form owns.
     template <class T>
@@ -52,8 +64,8 @@ public:
     /// Makes the view render these, in this order.
     void SetScene(std::initializer_list<TZylRender*> scene);
 
-    /// Renders into a bitmap, which needs no window. Both fail the test when OpenGL reports an error.
-    TShot Shot();
+    /// Renders into a bitmap, which needs no window.
+    TShot Shot() { return photographer_.Image(View); }
     /// Opens the window, if need be, and paints one frame in it.
     TShot WindowShot();
     /// Opens the window, as picking needs.
@@ -64,7 +76,7 @@ public:
     TZylOrthographicCamera& Camera = Make<TZylOrthographicCamera>();
 
 private:
-    TShot last_;
+    TPhotographer photographer_;
 };
 
 }  // namespace korvu
