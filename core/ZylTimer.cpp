@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/ZylDefs.h"
 #include "host/Forms.h"
 #include "host/Published.h"
 #include "host/System.h"
@@ -15,7 +16,7 @@ constexpr int kMaxIntervall = 3'600'000;
 constexpr int kMaxRate = 10'000;
 constexpr int kMillisecondsPerSecond = 1000;
 
-const bool registered = RegisterComponents("Korvu", {&TZylTimer::Class()});
+const bool registered = RegisterComponents(kCorePage, {&TZylTimer::Class()});
 
 /// The rate for an interval in milliseconds, and the other way round.
 int Reciprocal(int value) { return Round(static_cast<double>(kMillisecondsPerSecond) / value); }

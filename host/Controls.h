@@ -91,7 +91,8 @@ public:
     void SetFocus();
 
     /// The Qt widget behind the control, for a program that lays it out itself. Null when there was no application
-    /// to make it, or when a Qt parent has deleted it; the control then only keeps its properties.
+    /// to make it, or when it has gone with its Qt parent or the application; the control then only keeps its
+    /// properties.
     QWidget* NativeWidget() const;
 
     TNotifyEvent OnClick, OnDblClick;

@@ -123,8 +123,8 @@ private:
 using TIdleEvent = std::function<void(TObject* sender, bool& done)>;
 
 /// The program's connection to the desktop; make one before any control. A program that has a QApplication of its
-/// own needs one only for OnIdle, and so for timers: it then joins that QApplication, whose exec() does for Run.
-/// What a handler throws is shown in a message box, and the program goes on.
+/// own needs one only for OnIdle, and so for timers: it then joins that QApplication, and OnIdle is raised in its
+/// exec() too. What a handler throws is shown in a message box, and the program goes on.
 class TApplication : public TComponent {
     KORVU_CLASS
 public:

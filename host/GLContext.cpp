@@ -71,12 +71,12 @@ class TRoot : public QObject {
 public:
     /// Null when there is no application or no usable OpenGL.
     static TRoot* Get() {
-        static TRoot* root = nullptr;
+        static QPointer<TRoot> root;
         if (!root && native::HasApplication() && !QCoreApplication::closingDown()) {
             root = new TRoot;
-            qAddPostRoutine([] { delete std::exchange(root, nullptr); });
+            native::DeleteWithApplication(*root);
         }
-        return root && root->usable_ ? root : nullptr;
+        return root && root->usable_ ? root.data() : nullptr;
     }
 
     bool MakeCurrent() { return context_.makeCurrent(&surface_); }

@@ -78,6 +78,15 @@ bool Guarded(const std::function<void()>& action, bool quietly) {
     return false;
 }
 
+void DeleteWithApplication(QObject& object) {
+    static QObject* session = nullptr;
+    if (!session) {
+        session = new QObject;
+        qAddPostRoutine([] { delete std::exchange(session, nullptr); });
+    }
+    QObject::connect(session, &QObject::destroyed, &object, [&object] { delete &object; });
+}
+
 void Discard(QObject* object) {
     if (!object) return;
     if (runningHandlers == 0) {

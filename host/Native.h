@@ -46,6 +46,9 @@ QKeySequence KeySequenceOf(TShortCut shortCut);
 /// message box, unless `quietly`; the result is false then.
 bool Guarded(const std::function<void()>& action, bool quietly = false);
 
+/// Has an object deleted, if it is still there, just before the display is closed: afterwards that would crash.
+void DeleteWithApplication(QObject& object);
+
 /// Deletes an object: at once, or, while a handler runs and Qt may still be at work on it, hidden and later.
 void Discard(QObject* object);
 /// Deletes what Discard has put off, unless a handler is running.
@@ -66,7 +69,7 @@ void Connect(Source* source, Signal signal, const TComponent& receiver, std::fun
     });
 }
 
-/// The Qt object behind a component. Its Qt parent may delete it first; Get is null then.
+/// The Qt object behind a component. Its Qt parent or the application may delete it first; Get is null then.
 template <class Object>
 class TOwned {
 public:
@@ -76,7 +79,10 @@ public:
     ~TOwned() { Reset(); }
 
     Object* Get() const { return object_.data(); }
-    void Reset(Object* object = nullptr) { Discard(std::exchange(object_, object).data()); }
+    void Reset(Object* object = nullptr) {
+        if (object) DeleteWithApplication(*object);
+        Discard(std::exchange(object_, object).data());
+    }
 
 private:
     QPointer<Object> object_;

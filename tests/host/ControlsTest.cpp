@@ -257,9 +257,11 @@ TEST_F(Controls, ClosingTheMainFormEndsRun) {
     EXPECT_FALSE(form_.Visible());
 }
 
+/// All the widgets there are, but for the one that Qt keeps for the desktop.
 std::vector<std::string> WidgetClasses() {
     std::vector<std::string> names;
-    for (const QWidget* widget : QApplication::allWidgets()) names.emplace_back(widget->metaObject()->className());
+    for (const QWidget* widget : QApplication::allWidgets())
+        if (widget->windowType() != Qt::Desktop) names.emplace_back(widget->metaObject()->className());
     return names;
 }
 

@@ -49,6 +49,20 @@ void PumpFor(std::chrono::milliseconds time) {
     std::ignore = PumpUntil([] { return false; }, time);
 }
 
+void InProgram(const std::function<void()>& action) {
+    QMetaObject::invokeMethod(qApp, action, Qt::BlockingQueuedConnection);
+}
+
+bool AwaitProgram(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    bool holds = false;
+    while (!holds && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        InProgram([&] { holds = condition(); });
+    }
+    return holds;
+}
+
 void ShowActive(TForm& form) {
     form.Show();
     ASSERT_TRUE(PumpUntil([&] { return form.Active(); })) << "the window did not get the focus";

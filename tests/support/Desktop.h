@@ -14,11 +14,18 @@ class QObject;
 
 namespace korvu {
 
+/// How long a test waits for something that must happen.
+inline constexpr std::chrono::seconds kPatience{20};
+
 /// Handles events and idle calls until the condition holds; false when it does not within the time.
-[[nodiscard]] bool PumpUntil(const std::function<bool()>& condition,
-                             std::chrono::milliseconds limit = std::chrono::seconds(20));
+[[nodiscard]] bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kPatience);
 /// The same for a fixed time, to see that something does not happen.
 void PumpFor(std::chrono::milliseconds time);
+
+/// For a thread that plays the user while the program is in Run: they call the function on the program's thread,
+/// once, or until it gives true or the time is up.
+void InProgram(const std::function<void()>& action);
+[[nodiscard]] bool AwaitProgram(const std::function<bool()>& condition);
 
 /// Shows a form and waits until it receives the keys.
 void ShowActive(TForm& form);
