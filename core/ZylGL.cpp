@@ -42,6 +42,18 @@ TMatrixScope::~TMatrixScope() {
         TZylDisplayList::RunLive(nullptr, RestoreSpilledMatrix);
 }
 
+void PushMatrix(GLenum stack) {
+    glMatrixMode(stack);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void PopMatrix(GLenum stack) {
+    glMatrixMode(stack);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 TAttribScope::~TAttribScope() {
     glPopAttrib();
     ForgetRenderedState();

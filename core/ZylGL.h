@@ -19,6 +19,10 @@ public:
     ~TMatrixScope();
 };
 
+/// Save and restore the top of one matrix stack, such as GL_TEXTURE. Both leave the modelview matrix the current one.
+void PushMatrix(GLenum stack);
+void PopMatrix(GLenum stack);
+
 /// Saves all attribute state until the end of the scope, and then calls ForgetRenderedState.
 class TAttribScope {
 public:
