@@ -159,7 +159,7 @@ TEST_F(Controls, MouseEventsReachOneControlOnly) {
     ShowActive(form_);
 
     MoveMouse(pad, 20, 10);
-    Xdotool("click --repeat 2 --delay 1 1 click 4");
+    Xdotool("click --repeat 2 --delay 50 1 click 4");
     ExpectLog("left click 20,10 double left2 20,10 wheel ");
     Xdotool("mousemove_relative 50 0 mousedown 1 mousemove_relative -- 0 -40 mouseup 1");
     ExpectLog("left 70,-30 ");
