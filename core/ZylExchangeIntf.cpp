@@ -16,6 +16,11 @@ TZylExchangeable* TZylExchangeable::ReadComp(IZylExchange&, const TXMLTag&) { re
 
 void TZylExchangeable::ReadRef(IZylExchange&) {}
 
+std::weak_ptr<TZylExchangeable> TZylExchangeable::WeakPointer() {
+    if (!self_) self_.reset(this, [](TZylExchangeable*) {});
+    return self_;
+}
+
 TZylExchangeable* TZylExchangeable::ReadPart(
     IZylExchange& exchange, const TXMLTag& tag,
     std::initializer_list<std::pair<std::string_view, TZylExchangeable*>> parts) {

@@ -39,12 +39,18 @@ public:
     /// Called after the whole document, for an object that recorded references with GetRef.
     virtual void ReadRef(IZylExchange& exchange);
 
+    /// Owns nothing, and expires with the object. A progress handler may destroy anything in the scene.
+    std::weak_ptr<TZylExchangeable> WeakPointer();
+
 protected:
     ~TZylExchangeable() = default;
 
     /// ReadComp for owned objects with fixed tag names; null when the tag is none of them.
     static TZylExchangeable* ReadPart(IZylExchange& exchange, const TXMLTag& tag,
                                       std::initializer_list<std::pair<std::string_view, TZylExchangeable*>> parts);
+
+private:
+    std::shared_ptr<TZylExchangeable> self_;
 };
 
 /// A document that is being written or read. Each value comes with its default: a writer may leave a value out
