@@ -1,7 +1,6 @@
-#include "core/XMLParser.h"
-
 #include <gmock/gmock.h>
 
+#include "core/XMLParser.h"
 #include "host/Files.h"
 #include "tests/support/ScratchFolder.h"
 

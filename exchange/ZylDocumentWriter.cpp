@@ -1,0 +1,169 @@
+#include "exchange/ZylDocumentWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "host/Files.h"
+
+namespace korvu {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::size_t kIndent = 2;
+
+/// The number 0.Digits times ten to the Exponent. The digits neither start nor end with a zero.
+struct TDecimal {
+    std::string Digits;
+    int Exponent = 0;
+};
+
+TDecimal RoundToDigits(double magnitude, int count) {
+    // to_chars rounds a tie to even, so it is asked for far more digits than are wanted.
+    constexpr int kPrecision = 40;
+    std::array<char, 64> buffer{};
+    char* const first = buffer.data();
+    const char* const last =
+        std::to_chars(first, first + buffer.size(), magnitude, std::chars_format::scientific, kPrecision).ptr;
+    buffer[1] = buffer[0];  // over the point
+    const std::string_view text(first + 1, last);
+
+    TDecimal number{std::string(text.substr(0, count)), StrToInt(text.substr(text.find('e') + 1)) + 1};
+    const bool up = text[count] >= '5';
+    number.Digits.erase(number.Digits.find_last_not_of(up ? '9' : '0') + 1);
+    if (number.Digits.empty()) return {"1", number.Exponent + 1};
+    if (up) ++number.Digits.back();
+    return number;
+}
+
+/// Replaces what would end a value or the document; false when there is nothing of the kind.
+bool ReplaceDelimiters(std::span<char> text) {
+    bool replaced = false;
+    for (char& c : text) {
+        if (c != '"' && c != '\0') continue;
+        c = c == '"' ? '\'' : ' ';
+        replaced = true;
+    }
+    return replaced;
+}
+
+}  // namespace
+
+std::string GeneralFloatText(double value, int digits) {
+    if (std::isnan(value)) return "NAN";
+    if (value == 0) return "0";
+    if (value < 0) return '-' + GeneralFloatText(-value, digits);
+    if (std::isinf(value)) return "INF";
+
+    digits = std::clamp(digits, 2, 18);
+    auto [text, exponent] = RoundToDigits(value, digits);
+    if (exponent < -3 || exponent > digits) {
+        if (text.size() > 1) text.insert(1, ".");
+        return text + 'E' + std::to_string(exponent - 1);
+    }
+    if (exponent <= 0) return "0." + std::string(-exponent, '0') + text;
+    return exponent < std::ssize(text) ? text.insert(exponent, ".") : text.append(exponent - text.size(), '0');
+}
+
+TZylDocumentWriter::TZylDocumentWriter(TZylCustomExchange& exchange, std::string_view fileName, TLayout layout)
+    : exchange_(exchange), layout_(layout), sideFileStem_(ExtractFileName(fileName)) {
+    sideFileStem_ = sideFileStem_.substr(0, sideFileStem_.find('.'));
+    ReplaceDelimiters(sideFileStem_);  // or the document could not name its own side files
+}
+
+void TZylDocumentWriter::StartTag(std::string_view name) {
+    if (!tags_.empty()) ++tags_.back().Children;
+    TOpenTag tag;
+    tag.Name = name;
+    tag.Start = text_.size();
+    AppendLine("<", name);
+    tag.ValueEnd = text_.size() - kLineEnd.size();
+    tag.ParamsEnd = tag.ValueEnd - 1;
+    tags_.push_back(std::move(tag));
+}
+
+int TZylDocumentWriter::EndTag() {
+    if (tags_.empty()) return 0;
+    TOpenTag tag = std::move(tags_.back());
+    tags_.pop_back();
+
+    if (tag.Keep && !tag.HasParams && !tag.HasContent() && !tag.FirstOmitted.empty())
+        InsertParam(tag, tag.FirstOmitted);
+    // The parser does not report "<Name/>", so a tag that must be seen has a parameter or a closing tag.
+    if (tag.HasContent() || (tag.Keep && !tag.HasParams)) {
+        AppendLine("</", tag.Name);
+        return GetDepth();
+    }
+    if (tag.HasParams || !layout_.NoDefaultValues) {
+        text_.insert(tag.ParamsEnd, "/");
+    } else {
+        text_.resize(tag.Start);
+        if (!tags_.empty()) --tags_.back().Children;
+    }
+    return 0;
+}
+
+void TZylDocumentWriter::KeepTag() {
+    if (!tags_.empty()) tags_.back().Keep = true;
+}
+
+void TZylDocumentWriter::addparam(std::string_view name, std::string_view value, bool isDefault) {
+    if (tags_.empty()) return;
+    TOpenTag& tag = tags_.back();
+    if (!isDefault || !layout_.NoDefaultValues)
+        InsertParam(tag, ParamText(name, value));
+    else if (!tag.HasParams && tag.FirstOmitted.empty())
+        tag.FirstOmitted = ParamText(name, value);
+}
+
+void TZylDocumentWriter::addvalue(std::string_view text) {
+    if (tags_.empty()) return;
+    text_.insert(tags_.back().ValueEnd, text);
+    tags_.back().ValueEnd += text.size();
+}
+
+std::string TZylDocumentWriter::ParamText(std::string_view name, std::string_view value) {
+    std::string param(layout_.ParamNewLine && tags_.back().HasParams ? kLineEnd : "");
+    param.append(" ").append(name).append("=\"").append(value);
+    if (const auto written = std::span(param).last(value.size()); ReplaceDelimiters(written))
+        exchange_.Error(mlWarning, std::string(name) + " holds a double quote or a zero byte and is written as \"" +
+                                       std::string(written.begin(), written.end()) + "\".");
+    param += '"';
+    return param;
+}
+
+void TZylDocumentWriter::InsertParam(TOpenTag& tag, std::string_view param) {
+    text_.insert(tag.ParamsEnd, param);
+    tag.ParamsEnd += param.size();
+    tag.ValueEnd += param.size();
+    tag.HasParams = true;
+}
+
+void TZylDocumentWriter::AppendLine(std::string_view opening, std::string_view name) {
+    text_.append(kIndent * tags_.size(), ' ').append(opening).append(name).append(">").append(kLineEnd);
+}
+
+int TZylDocumentWriter::NumberOf(TZylComponent& component) {
+    const auto [entry, isNew] = numbers_.try_emplace(&component);
+    // An entry whose link is null was that of a component which lived at the same address.
+    if (isNew || !numbered_[entry->second].Component) {
+        entry->second = NumberCount();
+        numbered_.emplace_back().Component = &component;
+    }
+    return entry->second;
+}
+
+TZylComponent* TZylDocumentWriter::Unwritten(int number) const {
+    return numbered_[number].Written ? nullptr : numbered_[number].Component.Get();
+}
+
+void TZylDocumentWriter::ReserveFile(std::string_view path) { reservedFiles_.insert(UpperCase(ExtractFileName(path))); }
+
+std::string TZylDocumentWriter::GetAFilename(std::string_view extension) {
+    while (true) {
+        std::string name = sideFileStem_ + std::to_string(nextSideFile_++) + '.' + std::string(extension);
+        if (!reservedFiles_.contains(UpperCase(name))) return name;
+    }
+}
+
+}  // namespace korvu

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <unordered_set>
+
+#include "exchange/ZylCustomExchange.h"
+
+namespace korvu {
+
+/// A number with that many significant digits (2 to 18), rounded half away from zero: "0.33", "1.2E2", "INF".
+std::string GeneralFloatText(double value, int digits);
+
+/// The text of one document as it grows, with its reference numbers and the names of its side files.
+class TZylDocumentWriter {
+public:
+    struct TLayout {
+        bool ParamNewLine = false;
+        bool NoDefaultValues = false;
+    };
+
+    /// `exchange` gets the messages.
+    TZylDocumentWriter(TZylCustomExchange& exchange, std::string_view fileName, TLayout layout);
+
+    const std::string& Text() const { return text_; }
+    /// The number of open tags.
+    int GetDepth() const { return static_cast<int>(tags_.size()); }
+
+    /// As in IZylExchange. All but StartTag do nothing while no tag is open.
+    void StartTag(std::string_view name);
+    int EndTag();
+    void KeepTag();
+    void addparam(std::string_view name, std::string_view value, bool isDefault);
+    void addvalue(std::string_view text);
+
+    /// The component's reference number: a new one, when this is its first mention.
+    int NumberOf(TZylComponent& component);
+    int NumberCount() const { return static_cast<int>(numbered_.size()); }
+    void MarkWritten(int number) { numbered_[number].Written = true; }
+    /// The component of that number; null when the document holds its tag already.
+    TZylComponent* Unwritten(int number) const;
+
+    /// Keeps GetAFilename from handing out the name of this file.
+    void ReserveFile(std::string_view path);
+    std::string GetAFilename(std::string_view extension);
+
+private:
+    struct TOpenTag {
+        std::string Name;
+        /// Offsets into the text: of the tag's line, and of where the next parameter and the next value go.
+        std::size_t Start = 0, ParamsEnd = 0, ValueEnd = 0;
+        int Children = 0;
+        bool HasParams = false;
+        bool Keep = false;
+        std::string FirstOmitted;
+
+        bool HasContent() const { return Children > 0 || ValueEnd > ParamsEnd + 1; }
+    };
+    struct TNumbered {
+        TLink<TZylComponent> Component;
+        bool Written = false;
+    };
+
+    std::string ParamText(std::string_view name, std::string_view value);
+    void InsertParam(TOpenTag& tag, std::string_view param);
+    void AppendLine(std::string_view opening, std::string_view name);
+
+    TZylCustomExchange& exchange_;
+    TLayout layout_;
+    std::string text_;
+    std::vector<TOpenTag> tags_;
+
+    std::deque<TNumbered> numbered_;
+    std::unordered_map<const TZylComponent*, int> numbers_;
+
+    std::string sideFileStem_;
+    int nextSideFile_ = 0;
+    std::unordered_set<std::string> reservedFiles_;
+};
+
+}  // namespace korvu
