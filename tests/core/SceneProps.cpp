@@ -9,8 +9,11 @@ void TSquare::DoRender(TZylCustomView* view) {
     ++Draws;
     TZylObject::DoRender(view);
     glDisable(GL_TEXTURE_2D);
-    for (TZylRender* state : std::initializer_list<TZylRender*>{Material(), Attributes(), Texture()})
-        if (state) state->Render(view);
+    const TLink self(this);
+    using TState = TLink<TZylRender>;
+    for (const TState& state : {TState(Material()), TState(Attributes()), TState(Texture())})
+        if (state) state.Get()->Render(view);
+    if (!self) return;
 
     glBegin(GL_QUADS);
     glNormal3f(0, 0, 1);
