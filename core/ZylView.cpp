@@ -200,7 +200,14 @@ int TZylView::ChooseFormat() {
 }
 
 void TZylView::PrepareContext() {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
     Clear({btColor, btDepth, btStencil});
+    for (const GLenum matrix : {GL_PROJECTION, GL_TEXTURE, GL_MODELVIEW}) {
+        glMatrixMode(matrix);
+        glLoadIdentity();
+    }
     ApplyMasks();
     UpdateStencilSettings();
 }
@@ -258,11 +265,13 @@ bool TZylView::GetImage(TBitmap* bitmap) {
     if (!bitmap || bitmap->Empty() || Designing()) return false;
     const int width = bitmap->Width();
     const int height = bitmap->Height();
-    std::unique_ptr<TGLContext> context;
+    // Taken out for the duration, because a handler may ask for another image.
+    TImageTarget target = std::move(spareImage_);
     TFrame frame(*this, dmBitmap);
-    context = TGLContext::Offscreen(width, height);
-    if (!context) return false;
-    frame.Redirect(*context, width, height);
+    if (!target.Context || target.Size != TPoint{width, height})
+        target = {TGLContext::Offscreen(width, height), {width, height}};
+    if (!target.Context) return false;
+    frame.Redirect(*target.Context, width, height);
     if (!frame) return false;
 
     InvalidateTextures();
@@ -270,6 +279,7 @@ bool TZylView::GetImage(TBitmap* bitmap) {
     ApplyCamera();
     RenderSceneGL();
     if (!frame) return false;
+    spareImage_ = std::move(target);
     bitmap->SetPixels(width, height, ReadPicture(width, height));
     return true;
 }

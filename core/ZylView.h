@@ -201,6 +201,11 @@ private:
         TPoint size_;
     };
 
+    struct TImageTarget {
+        std::unique_ptr<TGLContext> Context;
+        TPoint Size;
+    };
+
     TGLContext* Context() const { return image_ ? image_ : context_.get(); }
     int ChooseFormat();
     void PrepareContext();
@@ -212,6 +217,8 @@ private:
     std::unique_ptr<TGLContext> context_;
     /// Takes the place of the window's context during GetImage.
     TGLContext* image_ = nullptr;
+    /// That of the last GetImage. Making a context takes far longer than a small frame does.
+    TImageTarget spareImage_;
     TLink<TZylCamera> camera_;
     TLink<TZylCustomController> controller_;
     TZylCoordinates coordinates_;
