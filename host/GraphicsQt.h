@@ -1,6 +1,6 @@
 #pragma once
 
-// Bitmaps, fonts and texts as Qt takes them. For the sources of host/ only.
+// Private to host/: bitmaps, fonts and texts as Qt takes them.
 
 #include <QFont>
 #include <QImage>

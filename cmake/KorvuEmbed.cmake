@@ -1,0 +1,13 @@
+# korvu_embed(<target> <file>...)
+# Compiles files into a program or an object library, where FindResource gives them under their bare names.
+function(korvu_embed target)
+    foreach(path IN LISTS ARGN)
+        cmake_path(ABSOLUTE_PATH path NORMALIZE)
+        cmake_path(GET path FILENAME name)
+        string(MAKE_C_IDENTIFIER "resource_${name}" symbol)
+        set(source ${CMAKE_CURRENT_BINARY_DIR}/resources/${target}/${name}.cpp)
+        configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Resource.cpp.in ${source} @ONLY)
+        set_source_files_properties(${source} PROPERTIES OBJECT_DEPENDS ${path})
+        target_sources(${target} PRIVATE ${source})
+    endforeach()
+endfunction()
