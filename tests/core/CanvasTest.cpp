@@ -259,7 +259,7 @@ TEST_F(Canvas, TheWindowABitmapAndACachedNodeAgree) {
     SetScene({&node});
     const TShot plain = Shot();
     const TShot large = Image(300, 200);
-    EXPECT_LE(WindowShot().Differences(plain), 4) << "a slanting line may break a tie the other way";
+    EXPECT_EQ(WindowShot().Differences(plain), 0);
 
     node.SetCached(true);
     EXPECT_EQ(Shot(), plain);
