@@ -49,7 +49,7 @@ std::shared_ptr<const TGlyphLists> TZylFont::GlyphLists() {
     if (lists_) return lists_;
     const auto glyphs = GlyphBitmaps();
     if (glyphs) lists_ = TGlyphLists::Create();
-    if (lists_) lists_->DefineAll([&](int code) { DrawGlyph((*glyphs)[code]); });
+    if (lists_) lists_->Define(TGlyphLists::AllCodes(), [&](int code) { DrawGlyph((*glyphs)[code]); });
     return lists_;
 }
 

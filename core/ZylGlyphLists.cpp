@@ -18,6 +18,12 @@ TGlyphLists::~TGlyphLists() {
     if (const TSharedContextScope context; context) glDeleteLists(base_, kGlyphCount);
 }
 
+std::string TGlyphLists::AllCodes() {
+    std::string codes(kGlyphCount, '\0');
+    std::iota(codes.begin(), codes.end(), 0);
+    return codes;
+}
+
 void TGlyphLists::Define(std::string_view codes, const std::function<void(int)>& draw) {
     const TZylDisplayList::TPause pause;
     const TSharedContextScope context;
@@ -29,12 +35,6 @@ void TGlyphLists::Define(std::string_view codes, const std::function<void(int)>&
         draw(code);
         defined_[code] = true;
     }
-}
-
-void TGlyphLists::DefineAll(const std::function<void(int)>& draw) {
-    std::string codes(kGlyphCount, '\0');
-    std::iota(codes.begin(), codes.end(), 0);
-    Define(codes, draw);
 }
 
 void TGlyphLists::Call(std::string_view codes) const {

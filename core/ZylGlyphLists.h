@@ -17,12 +17,13 @@ public:
     /// Frees the lists, inside a frame or outside.
     ~TGlyphLists();
 
+    static std::string AllCodes();
+
     int Base() const { return static_cast<int>(base_); }
     bool Complete() const { return defined_.all(); }
 
     /// Compiles what `draw` draws as the glyph of each code that has none yet.
     void Define(std::string_view codes, const std::function<void(int code)>& draw);
-    void DefineAll(const std::function<void(int code)>& draw);
     /// Draws one glyph after the other; a code that has none draws nothing.
     void Call(std::string_view codes) const;
 
