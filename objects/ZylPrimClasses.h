@@ -23,6 +23,10 @@ struct EMeshTooLarge : Exception {
 /// double, which cannot overflow: `CheckedPointCount((slices + 1.0) * (stacks + 1.0))`.
 int CheckedPointCount(double count);
 
+/// What a store or a list adds to its `Size` when it lacks room for `missing` entries: a multiple of 120. The memory
+/// behind it grows geometrically.
+constexpr int GrowthFor(int missing) { return (missing + 119) / 120 * 120; }
+
 /// The arrays of a point store. The first four also serve as the `arrayType` of its accessors.
 enum TZylArray { daVertex, daNormal, daTexture, daColor, daEdgeFlag, daFlag };
 using TZylArrays = TSet<TZylArray>;
@@ -178,7 +182,8 @@ private:
     void ForEachArray(Visitor visit);
     bool HasVector(int i, int arrayType) const;
     void MakeRoom(int more);
-    void Store(int i, const TZylPointItem& item);
+    int Append();
+    void StoreItem(int i, const TZylPointItem& item);
 
     /// An array has `size_` entries, or none when it is not defined.
     std::array<std::vector<TZylMathVector>, 3> vectors_;
@@ -191,6 +196,8 @@ private:
     std::uint64_t revision_ = 0;
     /// Which call of BeforeRender handed the arrays over; 0 once they have moved.
     std::uint64_t handOver_ = 0;
+    /// The point whose tag is being read.
+    std::unique_ptr<TZylPointItem> itemRead_;
     bool overflowReported_ = false;
 };
 
@@ -221,6 +228,7 @@ public:
         indices_[count_++] = value;
         pointsNeeded_.reset();
     }
+    /// The values must not lie in this list.
     void AddIndices(std::span<const int> values);
     void AddIndices(std::initializer_list<int> values) { AddIndices(std::span(values.begin(), values.size())); }
     /// Appends first, first + 1 and so on.
@@ -269,6 +277,8 @@ public:
 
 private:
     void MakeRoom(std::size_t more);
+    /// Counts so many more entries in, and returns them to be filled.
+    std::span<int> Extend(std::size_t more);
     void Replace(int type, iArray indices);
 
     iArray indices_;

@@ -46,7 +46,7 @@ public:
     /// How many points the parameters ask for, without building. A double, so that no product of counts overflows.
     virtual double PointsToBuild() const { return 0; }
 
-    /// Clears the points and the lists, and resets `StoreMode`.
+    /// Clears the points and the lists, and resets `StoreMode` and `Inited`.
     virtual void ClearAll();
     virtual void ClearPoints();
     virtual void ClearPrimitives();
@@ -144,8 +144,8 @@ public:
     void Assign(const TPersistent* source) override;
     void WriteValues(IZylExchange& exchange) override;
     void ReadValues(IZylExchange& exchange) override;
-    /// A list that is returned stays in memory for as long as the mesh does, even if a build drops it.
     TZylExchangeable* ReadComp(IZylExchange& exchange, const TXMLTag& tag) override;
+    void ReadRef(IZylExchange& exchange) override;
     /// For a reader that has come to the end of the mesh's tag. Reports and drops the enabled lists that do not fit
     /// the points. Returns false, after reporting it, for a mesh that is too large to build, which must be skipped.
     bool CheckRead(IZylExchange& exchange);
@@ -169,16 +169,15 @@ protected:
     void DoRender(TZylCustomView* view) override;
 
 private:
+    class TExtrusion;
+
     /// Is the list drawn, and does it count for the operations?
     bool Active(const TZylPrimitiveArray& list) const { return list.Enabled() && list.Fits(points_.Count()); }
-    template <class Predicate>
-    void DeleteLists(Predicate doomed);
+    /// Sets the state for a list. False when a handler has deleted the mesh or left no such list to draw.
     bool RenderLook(TZylCustomView* view, int listIndex);
 
     TZylPrimitivePoints points_;
-    std::vector<std::shared_ptr<TZylPrimitiveArray>> lists_;
-    /// A reader resolves the references of these lists after the whole document, whatever has happened by then.
-    std::vector<std::shared_ptr<TZylPrimitiveArray>> listsRead_;
+    std::vector<std::unique_ptr<TZylPrimitiveArray>> lists_;
     TZylTextureFlags textureFlags_;
     TZylStoreMode storeMode_ = smDefault;
     bool inited_ = false;

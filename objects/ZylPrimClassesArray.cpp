@@ -1,0 +1,241 @@
+#include <algorithm>
+#include <climits>
+#include <numeric>
+
+#include "core/ZylAttr.h"
+#include "core/ZylGL.h"
+#include "core/ZylMat.h"
+#include "core/ZylTex.h"
+#include "host/Published.h"
+#include "objects/ZylPrimClasses.h"
+
+namespace korvu {
+namespace {
+
+/// Far more than the faces of the largest mesh need, and small enough for a conversion to triple it in an int.
+constexpr std::size_t kMaxIndices = 16 * std::size_t{kMaxMeshPoints};
+
+void CheckIndexCount(std::size_t count) {
+    if (count > kMaxIndices)
+        throw EMeshTooLarge("A list cannot have more than " + std::to_string(kMaxIndices) + " indices.");
+}
+
+bool IsOutline(int type) { return type == GL_LINE_LOOP || type == GL_LINE_STRIP || type == GL_POLYGON; }
+
+bool IsStrip(int type) { return type == GL_TRIANGLE_STRIP || type == GL_QUAD_STRIP; }
+
+void Append(iArray& to, std::initializer_list<int> face) { to.insert(to.end(), face); }
+
+iArray StripTriangles(std::span<const int> strip) {
+    iArray triangles;
+    for (std::size_t k = 0; k + 2 < strip.size(); ++k)
+        Append(triangles, {strip[k + k % 2], strip[k + 1 - k % 2], strip[k + 2]});
+    return triangles;
+}
+
+iArray QuadTriangles(std::span<const int> quads) {
+    iArray triangles;
+    for (std::size_t k = 0; k + 3 < quads.size(); k += 4)
+        Append(triangles, {quads[k], quads[k + 1], quads[k + 3], quads[k + 1], quads[k + 2], quads[k + 3]});
+    return triangles;
+}
+
+iArray FanTriangles(std::span<const int> fan) {
+    iArray triangles{fan[0], fan[1], fan[2]};
+    for (std::size_t k = 2; k + 1 < fan.size(); ++k) Append(triangles, {fan[k], fan[k + 1], fan[0]});
+    return triangles;
+}
+
+/// Swaps two corners of each complete face.
+void SwapCorners(std::span<int> indices, std::size_t corners, std::size_t a, std::size_t b) {
+    for (std::size_t k = 0; k + corners <= indices.size(); k += corners) std::swap(indices[k + a], indices[k + b]);
+}
+
+}  // namespace
+
+const TClass& TZylPrimitiveArray::Class() {
+    static const TClass info = Describe<TZylPrimitiveArray, TZylProperty>("TZylPrimitiveArray");
+    return info;
+}
+
+TZylPrimitiveArray::TZylPrimitiveArray(int type) : type_(type) {}
+
+void TZylPrimitiveArray::SetSize(int value) {
+    if (value < 0) return;
+    CheckIndexCount(value);
+    indices_.resize(value);
+    if (value == 0) indices_.shrink_to_fit();
+    count_ = std::min(count_, value);
+    pointsNeeded_.reset();
+}
+
+void TZylPrimitiveArray::SetCount(int value) {
+    if (value < 0) return;
+    SetSize(value);
+    count_ = value;
+}
+
+void TZylPrimitiveArray::MakeRoom(std::size_t more) {
+    CheckIndexCount(count_ + more);
+    const int missing = count_ + static_cast<int>(more) - Size();
+    if (missing > 0) indices_.resize(Size() + GrowthFor(missing));
+}
+
+void TZylPrimitiveArray::SetIndices(int i, int value) {
+    if (i < 0 || i >= Size()) return;
+    indices_[i] = value;
+    pointsNeeded_.reset();
+}
+
+std::span<int> TZylPrimitiveArray::EditIndices() {
+    pointsNeeded_.reset();
+    return std::span(indices_).first(count_);
+}
+
+std::span<int> TZylPrimitiveArray::Extend(std::size_t more) {
+    MakeRoom(more);
+    count_ += static_cast<int>(more);
+    return EditIndices().last(more);
+}
+
+void TZylPrimitiveArray::AddIndices(std::span<const int> values) {
+    std::ranges::copy(values, Extend(values.size()).begin());
+}
+
+void TZylPrimitiveArray::AddRange(int first, int count) {
+    const std::span<int> added = Extend(std::max(count, 0));
+    std::iota(added.begin(), added.end(), first);
+}
+
+void TZylPrimitiveArray::Add(const TZylPrimitiveArray& other, int offset) {
+    if (other.type_ != type_) return;
+    const std::span<int> added = Extend(other.count_);
+    for (std::size_t k = 0; k < added.size(); ++k)
+        added[k] = static_cast<int>(std::int64_t{other.indices_[k]} + offset);
+}
+
+void TZylPrimitiveArray::Insert(int position, int value) {
+    position = std::clamp(position, 0, count_);
+    AddIndex(value);
+    const std::span<int> moved = EditIndices().subspan(position);
+    std::ranges::rotate(moved, moved.end() - 1);
+}
+
+void TZylPrimitiveArray::Delete(int start, int num) {
+    const auto end = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{start} + num, 0, count_));
+    start = std::max(start, 0);
+    if (start >= end) return;
+    const std::span<int> moved = EditIndices().subspan(start);
+    std::shift_left(moved.begin(), moved.end(), end - start);
+    count_ -= end - start;
+}
+
+void TZylPrimitiveArray::SetType(int value) {
+    if (count_ == 0 || (IsOutline(value) && IsOutline(type_)) || (IsStrip(value) && IsStrip(type_)))
+        type_ = value;
+    else if (value == GL_TRIANGLES)
+        SwitchToTriangles();
+    else if (value == GL_QUADS)
+        SwitchToQuads();
+}
+
+void TZylPrimitiveArray::Replace(int type, iArray indices) {
+    CheckIndexCount(indices.size());
+    type_ = type;
+    indices_ = std::move(indices);
+    count_ = Size();
+    pointsNeeded_.reset();
+}
+
+void TZylPrimitiveArray::SwitchToTriangles() {
+    if (IsStrip(type_) && count_ >= 3)
+        Replace(GL_TRIANGLES, StripTriangles(Indices().first(type_ == GL_QUAD_STRIP ? count_ / 2 * 2 : count_)));
+    else if (type_ == GL_QUADS && count_ >= 4)
+        Replace(GL_TRIANGLES, QuadTriangles(Indices()));
+    else if (type_ == GL_TRIANGLE_FAN && count_ >= 3)
+        Replace(GL_TRIANGLES, FanTriangles(Indices()));
+}
+
+void TZylPrimitiveArray::SwitchToQuads() {
+    if (!IsStrip(type_) || count_ < 4) return;
+    if (count_ % 2 != 0) AddIndex(indices_[count_ - 1]);
+    iArray quads;
+    for (int k = 0; k + 3 < count_; k += 2)
+        Append(quads, {indices_[k], indices_[k + 1], indices_[k + 3], indices_[k + 2]});
+    Replace(GL_QUADS, std::move(quads));
+}
+
+void TZylPrimitiveArray::Invert() {
+    if (count_ == 0) return;
+    // Read backwards, a strip of triangles turns over only when its count is odd.
+    if (type_ == GL_TRIANGLE_STRIP && count_ % 2 == 0) AddIndex(indices_[count_ - 1]);
+    const std::span<int> indices = EditIndices();
+    if (type_ == GL_TRIANGLES) SwapCorners(indices, 3, 0, 1);
+    if (type_ == GL_QUADS) SwapCorners(indices, 4, 1, 3);
+    if (type_ == GL_QUAD_STRIP) SwapCorners(indices, 2, 0, 1);
+    if (type_ == GL_TRIANGLE_FAN) std::ranges::reverse(indices.subspan(1));
+    if (type_ == GL_TRIANGLE_STRIP || type_ == GL_POLYGON) std::ranges::reverse(indices);
+}
+
+bool TZylPrimitiveArray::Fits(int pointCount) const {
+    if (!pointsNeeded_) {
+        unsigned highest = 0;  // unsigned, so that a negative index is too high for any store
+        for (const int index : Indices()) highest = std::max(highest, static_cast<unsigned>(index));
+        pointsNeeded_ = count_ == 0 ? 0 : static_cast<int>(std::min<unsigned>(highest, INT_MAX - 1)) + 1;
+    }
+    return type_ >= GL_POINTS && type_ <= GL_POLYGON && *pointsNeeded_ <= pointCount;
+}
+
+void TZylPrimitiveArray::SetTexture(TZylTexture* value) { texture_ = value; }
+
+void TZylPrimitiveArray::SetAttributes(TZylAttributes* value) { attributes_ = value; }
+
+void TZylPrimitiveArray::SetMaterial(TZylMaterial* value) { material_ = value; }
+
+void TZylPrimitiveArray::ProceedDirectRendering() const {
+    glDrawElements(type_, count_, GL_UNSIGNED_INT, indices_.data());
+}
+
+void TZylPrimitiveArray::Assign(const TPersistent* source) {
+    if (const auto* other = dynamic_cast<const TZylPrimitiveArray*>(source)) {
+        indices_ = other->indices_;
+        count_ = other->count_;
+        pointsNeeded_ = other->pointsNeeded_;
+        type_ = other->type_;
+        enabled_ = other->enabled_;
+        texture_ = other->Texture();
+    }
+}
+
+void TZylPrimitiveArray::WriteValues(IZylExchange& exchange) {
+    exchange.KeepTag();  // the later lists would get other positions
+    exchange.addtag("Type", type_, 0);
+    exchange.addtag("Enabled", enabled_, true);
+    exchange.addtag("Textured", textured_, false);
+    exchange.AddRef("Attributes", Attributes());
+    exchange.AddRef("Texture", Texture());
+    exchange.AddRef("Material", Material());
+    exchange.addtag("Indices", exchange.toStr(Indices()), "");
+}
+
+void TZylPrimitiveArray::ReadValues(IZylExchange& exchange) {
+    type_ = exchange.getvalue("Type", 0);
+    enabled_ = exchange.getvalue("Enabled", true);
+    textured_ = exchange.getvalue("Textured", false);
+    for (const std::string_view link : {"Attributes", "Texture", "Material"}) exchange.GetRef(link, this);
+
+    const std::string text = exchange.getvalue("Indices", "");
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        AddIndex(IZylExchange::Strto(std::string_view(text).substr(start, end - start), 0));
+        start = end + 1;
+    }
+}
+
+void TZylPrimitiveArray::ReadRef(IZylExchange& exchange) {
+    attributes_ = exchange.GetRefObj<TZylAttributes>("Attributes", this);
+    texture_ = exchange.GetRefObj<TZylTexture>("Texture", this);
+    material_ = exchange.GetRefObj<TZylMaterial>("Material", this);
+}
+
+}  // namespace korvu
