@@ -312,6 +312,11 @@ public:
     void SetScaleY(double value) { scaleY_ = value; }
     /// The texture coordinate at (s, t), scaled and then shifted.
     TZylMathVector Map(double s, double t) const { return {s * scaleX_ + shiftX_, t * scaleY_ + shiftY_, 0}; }
+    /// The layout of function surfaces and tubes, in which a larger scale spreads the picture instead of repeating
+    /// it. Zero unless the mode is txStandard.
+    TZylMathVector MapInversely(double s, double t) const {
+        return mode_ == txStandard ? ToVec(s / scaleX_ - shiftX_, t / scaleY_ - shiftY_, 0) : ZEROVEC;
+    }
 
     /// The centre of the rings of txSphereZ.
     TZylVector& ParamVector() { return paramVector_; }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "objects/ZylCustomSurfaceplot.h"
+
+namespace korvu {
+
+/// The surface that the handlers of OnCalcZ and OnCalcXY describe.
+class TZylSurfaceplot : public TZylCustomSurfaceplot {
+    KORVU_CLASS
+public:
+    using TZylCustomSurfaceplot::TZylCustomSurfaceplot;
+};
+
+}  // namespace korvu
