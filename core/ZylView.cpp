@@ -1,8 +1,10 @@
 #include "core/ZylView.h"
 
+#include <cerrno>
 #include <exception>
 
 #include "core/ZylCntrl.h"
+#include "core/ZylDebug.h"
 #include "core/ZylTex.h"
 #include "host/Graphics.h"
 #include "host/Published.h"
@@ -183,9 +185,14 @@ bool TZylView::OpenGLConnect() {
     if (context_) return true;
     try {
         const int format = ChooseFormat();
-        if (format >= 0) context_ = TGLContext::ForWindow(*this, PixelFormats()[format]);
+        if (format < 0) return false;  // there is no OpenGL
+        context_ = TGLContext::ForWindow(*this, PixelFormats()[format]);
     } catch (const Exception&) {
         return false;  // an OnSetPixelFormat handler refused every format
+    }
+    if (!context_) {
+        if (HandleAllocated()) TestError(ENOTSUP);  // the window does not take a format that the display offers
+        return false;
     }
     if (const TFrame frame(*this, drawMode_); frame) PrepareContext();
     return context_ != nullptr;

@@ -265,6 +265,12 @@ void TGLContext::ReleaseCurrent() {
     if (QOpenGLContext* const context = QOpenGLContext::currentContext()) context->doneCurrent();
 }
 
+TGLContext::THandles TGLContext::CurrentHandles() {
+    const QOpenGLContext* const context = QOpenGLContext::currentContext();
+    if (!context) return {};
+    return {reinterpret_cast<std::uintptr_t>(context->surface()), reinterpret_cast<std::uintptr_t>(context)};
+}
+
 TSharedContextScope::TSharedContextScope() {
     TRoot* const root = TRoot::Get();
     usable_ = root && root->SharesWithCurrent();

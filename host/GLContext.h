@@ -53,6 +53,12 @@ public:
 
     /// Leaves no context current.
     static void ReleaseCurrent();
+
+    /// Numbers that tell surfaces and contexts apart in a report; both 0 when no context is current.
+    struct THandles {
+        std::uintptr_t Surface = 0, Context = 0;
+    };
+    static THandles CurrentHandles();
 };
 
 /// Makes sure that a context which sees the shared lists and textures is current, and at the end of the scope

@@ -1,10 +1,14 @@
 #include "host/System.h"
 
+#include <dlfcn.h>
+
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QLocale>
 #include <QUrl>
 #include <chrono>
 #include <random>
+#include <system_error>
 
 #include "host/Native.h"
 #include "host/Text.h"
@@ -50,6 +54,20 @@ bool OpenWebAddress(const std::string& address) {
     if (url.scheme() != "http" && url.scheme() != "https") return false;
     if (BrowserStandIn) return BrowserStandIn(url.toString().toStdString());
     return native::HasApplication() && QDesktopServices::openUrl(url);
+}
+
+std::string DateTimeText() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    return (locale.toString(now.date(), QLocale::ShortFormat) + ' ' + locale.toString(now.time())).toStdString();
+}
+
+std::string SysErrorMessage(int code) { return std::system_category().message(code); }
+
+std::string LibraryPath(const std::string& function) {
+    const void* const address = dlsym(RTLD_DEFAULT, function.c_str());
+    Dl_info library{};
+    return address && dladdr(address, &library) != 0 && library.dli_fname ? library.dli_fname : "";
 }
 
 }  // namespace korvu

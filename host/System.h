@@ -1,6 +1,6 @@
 #pragma once
 
-// The clock, the random generator, the user's language and the web browser.
+// The clock, the random generator, the user's language, the web browser and what the system says of itself.
 
 #include <cstdint>
 #include <functional>
@@ -31,5 +31,12 @@ int UserLanguage();
 bool OpenWebAddress(const std::string& address);
 /// While it is set, it takes the browser's place.
 extern std::function<bool(const std::string& address)> BrowserStandIn;
+
+/// The date and the time of day, as the user's locale writes them.
+std::string DateTimeText();
+/// The system's text for an `errno` value.
+std::string SysErrorMessage(int code);
+/// The file of the loaded library that exports a function; empty when none does.
+std::string LibraryPath(const std::string& function);
 
 }  // namespace korvu
