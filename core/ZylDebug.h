@@ -21,9 +21,9 @@ extern const std::array<TGetValue, 212> GetValues;
 
 /// The driver files that the report lists. "opengl32.dll" and "glu32.dll" stand for the system's OpenGL and GLU
 /// libraries; the others do not exist on this platform.
-inline constexpr std::string_view GraphicDriverDLL[] = {
-    "opengl32.dll", "opengl.dll",   "glu32.dll", "glu.dll",   "glut32.dll",  "glut.dll",
-    "nvoglnt.dll",  "nv4_disp.dll", "mga64.dll", "mga64.sys", "g400icd.dll", "nv4_mini.sys"};
+inline constexpr std::string_view GraphicDriverDLL[] = {"opengl32.dll", "opengl.dll", "glu32.dll",   "glu.dll",
+                                                        "glut32.dll",   "glut.dll",   "nvoglnt.dll", "nv4_disp.dll",
+                                                        "mga64.dll",    "mga64.sys",  "g400icd.dll", "nv4_mini.sys"};
 
 /// Shows the system's text for an `errno` value in a message box; nothing for 0.
 void TestError(int errorCode);

@@ -1,7 +1,5 @@
 #include "host/System.h"
 
-#include <dlfcn.h>
-
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QLocale>
@@ -9,6 +7,8 @@
 #include <chrono>
 #include <random>
 #include <system_error>
+
+#include <dlfcn.h>
 
 #include "host/Native.h"
 #include "host/Text.h"

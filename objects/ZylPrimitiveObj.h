@@ -136,6 +136,9 @@ public:
 
     /// A mesh of lines that shows the normals. This object owns it; it is in no node.
     TZylPrimitiveObj* CreateNormalVecObj(double length);
+    /// A node with a label for each point that shows its number. That of point i stands off by `distance` + i *
+    /// `step` times the normal. This object owns the node; it is in no other.
+    TZylNode* CreateLabelNode(double distance, double step);
 
     // Copies and documents.
 

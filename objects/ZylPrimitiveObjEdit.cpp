@@ -4,6 +4,7 @@
 #include <limits>
 #include <numeric>
 
+#include "objects/ZylLabel.h"
 #include "objects/ZylPrimitiveObj.h"
 
 namespace korvu {
@@ -146,6 +147,19 @@ TZylPrimitiveObj* TZylPrimitiveObj::CreateNormalVecObj(double length) {
         list.AddIndices({i, count + i});
     }
     return lines.release();
+}
+
+TZylNode* TZylPrimitiveObj::CreateLabelNode(double distance, double step) {
+    auto node = std::make_unique<TZylNode>(this);
+    node->Transformation().Assign(&Transformation());
+    for (int i = 0; i < points_.Count(); ++i) {
+        auto* const label = new TZylLabel(node.get());
+        label->SetCaption(std::to_string(i));
+        const TZylMathVector offset = (distance + i * step) * points_.GetVector(i, daNormal);
+        label->Transformation().Translation().SetAsMathVector(points_.GetVector(i) + offset);
+        node->Add(label);
+    }
+    return node.release();
 }
 
 }  // namespace korvu

@@ -1,10 +1,9 @@
-#include "core/ZylDebug.h"
-
-#include <gmock/gmock.h>
-
 #include <cstring>
 #include <filesystem>
 
+#include <gmock/gmock.h>
+
+#include "core/ZylDebug.h"
 #include "host/Files.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/ScratchFolder.h"

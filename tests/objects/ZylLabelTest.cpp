@@ -4,6 +4,7 @@
 
 #include "core/ZylTex.h"
 #include "objects/ZylLabel.h"
+#include "objects/ZylPrimitiveObj.h"
 #include "tests/support/Stage.h"
 
 namespace korvu {
@@ -19,19 +20,20 @@ protected:
         label.Transformation().Translation().SetValues(-0.2F, 0.5F, 0);
         node.Add(&label);
         SetScene({&node});
+        expected.SetPixels(100, 100, std::vector(100 * 100, clBlack));
+        expected.Canvas().Font().SetColor(clWhite);
+        expected.Canvas().SetBrushColor(clBlack);
     }
 
     TRect At(int x, int y) const { return {x, y, x + label.Width(), y + label.Height()}; }
 
+    /// For writing in white on black what the stage should show.
+    TBitmap expected;
     TZylNode& node = Make<TZylNode>();
     TZylLabel& label = Make<TZylLabel>();
 };
 
 TEST_F(Label, ShowsItsCaptionPixelForPixelAtItsPoint) {
-    TBitmap expected;
-    expected.SetPixels(100, 100, std::vector(100 * 100, clBlack));
-    expected.Canvas().Font().SetColor(clWhite);
-    expected.Canvas().SetBrushColor(clBlack);
     expected.Canvas().TextOut(40, 25, "Hi 5");
     const int ink = TShot(expected).Count(clWhite);
     ASSERT_GT(ink, 20);
@@ -127,6 +129,22 @@ TEST_F(Label, ItsBitmapFitsTheCaptionWithinBounds) {
 
     label.SetCaption("");
     EXPECT_EQ(Shot().Extent(), TRect{});
+}
+
+TEST_F(Label, AMeshNumbersItsPointsEachWithItsOwnPicture) {
+    constexpr int kCount = 6;  // more than there are texture names
+    auto& mesh = Make<TZylPrimitiveObj>();
+    mesh.Transformation().Translation().SetY(0.8F);
+    mesh.Points().SetCount(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        mesh.Points().EditPositions()[i] = {0.3 * i - 0.9, 0, 0};
+        mesh.Points().EditNormals()[i] = {0, -1, 0};
+        expected.Canvas().TextOut(5 + 15 * i, 15 + 10 * i, std::to_string(i));
+    }
+    TZylNode* const numbers = mesh.CreateLabelNode(0.1, 0.2);
+    EXPECT_EQ(numbers->Owner(), &mesh);
+    SetScene({numbers});
+    EXPECT_EQ(Shot(), TShot(expected));
 }
 
 }  // namespace
