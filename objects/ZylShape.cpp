@@ -7,9 +7,9 @@
 namespace korvu {
 namespace {
 
-const bool registered =
-    RegisterRenderComponents(kObjectsPage, {&TZylSphere::Class(), &TZylCylinder::Class(), &TZylDisc::Class(),
-                                            &TZylTorus::Class(), &TZylBox::Class()});
+const bool registered = RegisterRenderComponents(
+    kObjectsPage,
+    {&TZylSphere::Class(), &TZylCylinder::Class(), &TZylDisc::Class(), &TZylTorus::Class(), &TZylBox::Class()});
 
 using std::numbers::pi;
 
@@ -258,7 +258,8 @@ void TZylCylinder::AddSide() {
 void TZylCylinder::AddCap(double radius, double z, double facing) {
     ForEachGridPoint(slices_, stacks_, [&](TGridStep column, TGridStep row) {
         const TZylMathVector unit = Bearing(column.Angle(2)) * row.Fraction();
-        const int point = Points().Add(unit * radius + ToVec(0, 0, z), {0, 0, facing}, MapUnitDisc(TextureFlags(), unit));
+        const int point =
+            Points().Add(unit * radius + ToVec(0, 0, z), {0, 0, facing}, MapUnitDisc(TextureFlags(), unit));
         Points().SetShared(point, column.AtEdge() || row.Index == 0, column.AtEdge() || row.AtEdge());
     });
 }

@@ -129,7 +129,11 @@ TEST(Shapes, OrderTheirIndicesAsProgramsExpect) {
         {"TZylSphere", {{"Slices", "2"}, {"Stacks", "3"}}, 2, GL_QUAD_STRIP, {5, 9, 6, 10}},
         {"TZylSphere", {{"Mode", "smRegular"}}, 2, GL_TRIANGLE_STRIP, {11, 5, 12, 6, 13}},
         {"TZylSphere", {{"Mode", "smRegular"}}, 17, GL_TRIANGLES, {73, 69, 74, 74, 70, 75, 75, 71, 76, 76, 72, 77}},
-        {"TZylSphere", {{"Mode", "smRegular"}, {"Stacks", "3"}}, 2, GL_TRIANGLE_STRIP, {17, 4, 16, 5, 15, 6, 14, 7, 13, 8}},
+        {"TZylSphere",
+         {{"Mode", "smRegular"}, {"Stacks", "3"}},
+         2,
+         GL_TRIANGLE_STRIP,
+         {17, 4, 16, 5, 15, 6, 14, 7, 13, 8}},
         {"TZylCylinder", small, 2, GL_QUAD_STRIP, {12, 9, 13, 10, 14, 11}},
         {"TZylCylinder", small, 5, GL_QUAD_STRIP, {21, 24, 22, 25, 23, 26}},
         {"TZylTorus", {{"Stacks", "2"}}, 1, GL_TRIANGLE_STRIP, {3, 6, 4, 7, 5, 8}},
@@ -192,10 +196,23 @@ TEST(Shapes, AssignCopiesEveryParameterOfTheSameClass) {
         {"TZylTriangle", {{"Base", "2"}, {"Height", "3"}}},
         {"TZylRectangle", {{"Width", "2"}, {"Height", "3"}, {"DetailX", "4"}, {"DetailY", "5"}}},
         {"TZylSphere", {{"Mode", "smRegular"}, {"Stacks", "5"}, {"Slices", "8"}, {"Radius", "2"}}},
-        {"TZylCylinder", {{"BaseRadius", "2"}, {"TopRadius", "3"}, {"Height", "4"}, {"Closed", "true"}, {"Slices", "5"}, {"Stacks", "6"}}},
-        {"TZylDisc", {{"OuterRadius", "3"}, {"InnerRadius", "2"}, {"StartAngle", "4"}, {"SweepAngle", "5"}, {"Slices", "6"}, {"Stacks", "7"}}},
+        {"TZylCylinder",
+         {{"BaseRadius", "2"},
+          {"TopRadius", "3"},
+          {"Height", "4"},
+          {"Closed", "true"},
+          {"Slices", "5"},
+          {"Stacks", "6"}}},
+        {"TZylDisc",
+         {{"OuterRadius", "3"},
+          {"InnerRadius", "2"},
+          {"StartAngle", "4"},
+          {"SweepAngle", "5"},
+          {"Slices", "6"},
+          {"Stacks", "7"}}},
         {"TZylTorus", {{"Radius", "3"}, {"Thickness", "2"}, {"Slices", "4"}, {"Stacks", "5"}}},
-        {"TZylBox", {{"Width", "2"}, {"Height", "3"}, {"Depth", "4"}, {"Faces", "bfTop"}, {"DetailX", "5"}, {"DetailZ", "6"}}},
+        {"TZylBox",
+         {{"Width", "2"}, {"Height", "3"}, {"Depth", "4"}, {"Faces", "bfTop"}, {"DetailX", "5"}, {"DetailZ", "6"}}},
     };
     for (const auto& [name, settings] : cases) {
         const auto source = Build(name, settings), copy = Make(name);
@@ -227,7 +244,10 @@ TEST_P(RoundShapes, AreSolidsOfTheirVolume) {
     EXPECT_TRUE(IsSolid(*BuildRound("TZylSphere", {{"Radius", "2"}}), 8 * sphere));
 
     for (const auto& [base, top] : {std::pair(1, 1), {2, 1}, {2, 0}, {0, 2}}) {
-        const TSettings cone{{"Closed", "true"}, {"Height", "3"}, {"BaseRadius", std::to_string(base)}, {"TopRadius", std::to_string(top)}};
+        const TSettings cone{{"Closed", "true"},
+                             {"Height", "3"},
+                             {"BaseRadius", std::to_string(base)},
+                             {"TopRadius", std::to_string(top)}};
         EXPECT_TRUE(IsSolid(*BuildRound("TZylCylinder", cone), FrustumVolume(slices, base, top, 3)));
     }
 
@@ -277,7 +297,8 @@ TEST(Shapes, RegularSpheresApproachTheBall) {
 
 TEST(Shapes, FlatOnesAndBoxesAreOrBecomeSolids) {
     for (const std::string detail : {"1", "3"}) {
-        const auto box = Build("TZylBox", {{"Width", "2"}, {"Height", "3"}, {"Depth", "4"}, {"DetailX", detail}, {"DetailZ", "2"}});
+        const auto box =
+            Build("TZylBox", {{"Width", "2"}, {"Height", "3"}, {"Depth", "4"}, {"DetailX", detail}, {"DetailZ", "2"}});
         EXPECT_TRUE(IsSolid(*box, 24));
         EXPECT_TRUE(NormalsFollowWinding(*box));
         box->SetReliefBitmap(TBitmap(1, 1), 0.1F, 1, 1);
@@ -308,7 +329,7 @@ TEST(Shapes, PickingGivesTheListUnderThePoint) {
     stage.Open();
 
     const std::tuple<int, int, TObject*, int> cases[] = {
-        {70, 40, &disc, 0}, {65, 65, &disc, 1}, {35, 65, &disc, 2},   {30, 40, &disc, 3},
+        {70, 40, &disc, 0}, {65, 65, &disc, 1}, {35, 65, &disc, 2},    {30, 40, &disc, 3},
         {50, 43, &box, 0},  {50, 27, &box, 1},  {90, 10, nullptr, -2},
     };
     for (const auto& [x, y, object, list] : cases) {
@@ -319,7 +340,8 @@ TEST(Shapes, PickingGivesTheListUnderThePoint) {
 }
 
 TEST(Shapes, ShowTheirOutsideLitAndTextured) {
-    for (const auto* name : {"TZylTriangle", "TZylRectangle", "TZylSphere", "TZylCylinder", "TZylDisc", "TZylTorus", "TZylBox"}) {
+    for (const auto* name :
+         {"TZylTriangle", "TZylRectangle", "TZylSphere", "TZylCylinder", "TZylDisc", "TZylTorus", "TZylBox"}) {
         TStage stage;
         stage.Camera.LookAt({1, 2, 2}, ZEROVEC, 0);
         auto& light = stage.Make<TZylLight>();
@@ -335,8 +357,11 @@ TEST(Shapes, ShowTheirOutsideLitAndTextured) {
 
         // Ambient light alone would give 10.
         const TShot shot = stage.Shot();
-        EXPECT_GT(std::ranges::count_if(shot.Pixels, [](TColor c) { return GetRValue(c) > 80 && c >> 8 == 0; }), 100) << name;
-        EXPECT_GT(std::ranges::count_if(shot.Pixels, [](TColor c) { return GetGValue(c) > 80 && GetRValue(c) == 0; }), 100) << name;
+        EXPECT_GT(std::ranges::count_if(shot.Pixels, [](TColor c) { return GetRValue(c) > 80 && c >> 8 == 0; }), 100)
+            << name;
+        EXPECT_GT(std::ranges::count_if(shot.Pixels, [](TColor c) { return GetGValue(c) > 80 && GetRValue(c) == 0; }),
+                  100)
+            << name;
     }
 }
 

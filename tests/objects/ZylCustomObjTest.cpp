@@ -1,7 +1,6 @@
-#include "objects/ZylCustomObj.h"
-
 #include <random>
 
+#include "objects/ZylCustomObj.h"
 #include "tests/support/MeshChecks.h"
 #include "tests/support/Vectors.h"
 
@@ -65,9 +64,7 @@ TEST(CustomObj, WeldingFollowsWhateverIsDoneToThePoints) {
                 mesh.CloseEdges();
                 for (int i = 0; i < points.Count(); ++i) ASSERT_TRUE(points.GetFlag(i, WeldBarrier)) << step;
                 break;
-            default:
-                const int expected = WeldedByScan(points, v);
-                ASSERT_EQ(mesh.GetPointIndex(v), expected) << step;
+            default: const int expected = WeldedByScan(points, v); ASSERT_EQ(mesh.GetPointIndex(v), expected) << step;
         }
     }
 }

@@ -1,5 +1,4 @@
 #include "objects/ZylPoly.h"
-
 #include "tests/support/MeshChecks.h"
 #include "tests/support/Vectors.h"
 
