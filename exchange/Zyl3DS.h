@@ -102,6 +102,7 @@ private:
     std::vector<T3DSCameraData> cameras_;
     std::array<T3DSViewportData, 5> viewports_;
     int defaultViewport_ = 0;
+    bool busy_ = false;
 };
 
 }  // namespace korvu

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "exchange/ZylImport.h"
 #include "host/Text.h"
 
 namespace korvu {
 namespace {
 
 constexpr std::size_t kHeadSize = 6;
-constexpr std::size_t kLongestName = 255;
 
 }  // namespace
 
@@ -45,7 +45,7 @@ TZylMathVector T3DSChunk::ReadVector() {
     return {x, z, -y};
 }
 
-std::string_view T3DSChunk::ReadName() { return ReadString().substr(0, kLongestName); }
+std::string_view T3DSChunk::ReadName() { return ReadString().substr(0, kLongestImportedName); }
 
 std::string_view T3DSChunk::ReadFixedString(std::size_t length) {
     const std::string_view field = ReadBytes(length + 1);

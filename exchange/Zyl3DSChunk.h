@@ -95,7 +95,7 @@ public:
     float ReadFloat() { return Read<float>(); }
     /// The file's Z axis points up and becomes Y.
     TZylMathVector ReadVector();
-    /// At most 255 characters of a string. A name is repeated for all that bears it, so its length has a limit.
+    /// A string, cut to kLongestImportedName.
     std::string_view ReadName();
     /// The string in a field of `length` characters and a terminator.
     std::string_view ReadFixedString(std::size_t length);

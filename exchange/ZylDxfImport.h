@@ -18,6 +18,9 @@ public:
     /// Adds to what the node holds. Raises EFileError, and EConvertError for a number that is none; what was read up
     /// to there stays. A call during a load does nothing.
     void LoadFromFile(const std::string& fileName) override;
+
+private:
+    bool busy_ = false;
 };
 
 /// 1, 2, 3 and so on, over the whole run of the program. It gives insertions their tags and names.
