@@ -56,19 +56,21 @@ std::vector<TDxfGroup> ParseStructure(std::string_view text, const std::function
 TDxfRange TDxfRange::Section(std::span<const TDxfGroup> file, std::string_view name) {
     // A layer or a block may have the same name, so the one that follows "SECTION" is preferred.
     const auto named = [=](const TDxfGroup& group) { return group.Code == gcName && group.Value == name; };
-    auto head = std::ranges::adjacent_find(
-        file, [&](const TDxfGroup& before, const TDxfGroup& group) { return named(group) && before.Value == "SECTION"; });
+    auto head = std::ranges::adjacent_find(file, [&](const TDxfGroup& before, const TDxfGroup& group) {
+        return named(group) && before.Value == "SECTION";
+    });
     head = std::find_if(head == file.end() ? file.begin() : head, file.end(), named);
     const TDxfRange rest({head, file.end()});
     return rest.Part(0, rest.FindEntity(0, "ENDSEC"));
 }
 
 TDxfRange TDxfRange::Variable(std::span<const TDxfGroup> file, std::string_view name) {
-    const auto head =
-        std::ranges::find_if(file, [=](const TDxfGroup& group) { return group.Code == gcVariable && group.Value == name; });
+    const auto head = std::ranges::find_if(
+        file, [=](const TDxfGroup& group) { return group.Code == gcVariable && group.Value == name; });
     if (head == file.end()) return {};
-    const auto end = std::find_if(head + 1, file.end(),
-                                  [](const TDxfGroup& group) { return group.Code == gcVariable || group.Code == gcEntity; });
+    const auto end = std::find_if(head + 1, file.end(), [](const TDxfGroup& group) {
+        return group.Code == gcVariable || group.Code == gcEntity;
+    });
     return TDxfRange({head, end});
 }
 

@@ -25,7 +25,8 @@ std::string SizeToText(const TZylMathVector& size) {
         std::array<char, 64> digits{};
         const auto value = static_cast<float>(component);
         text += ' ';
-        text.append(digits.begin(), std::to_chars(digits.begin(), digits.end(), value, std::chars_format::fixed, 2).ptr);
+        text.append(digits.begin(),
+                    std::to_chars(digits.begin(), digits.end(), value, std::chars_format::fixed, 2).ptr);
     }
     return text;
 }
@@ -196,7 +197,8 @@ void TDxfBuilder::TakeOverLayers(const TZylNode& node) {
     for (int i = 0; i < node.Count(); ++i) {
         TZylRender* const item = node.GetItems(i);
         if (item) layers_.erase(item->ObjectName());
-        if (auto* mesh = dynamic_cast<TZylPrimitiveObj*>(item)) layers_.try_emplace(mesh->ObjectName(), *mesh, extents_);
+        if (auto* mesh = dynamic_cast<TZylPrimitiveObj*>(item))
+            layers_.try_emplace(mesh->ObjectName(), *mesh, extents_);
     }
 }
 

@@ -1,0 +1,228 @@
+#include <climits>
+#include <regex>
+
+#include "exchange/ZylDxfImport.h"
+#include "tests/exchange/Imported.h"
+
+namespace korvu {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+const std::string kLine = Entity("LINE", {{0, 0, 0}, {1, 0, 0}});
+
+std::string Entities(const std::string& entities) { return Section("ENTITIES", entities); }
+std::string Header(const TZylMathVector& min, const TZylMathVector& max) {
+    return Section("HEADER", Group(9, "$EXTMIN") + Xyz(10, min) + Group(9, "$EXTMAX") + Xyz(10, max));
+}
+std::string Block(const std::string& name, const std::string& entities, const TZylMathVector& base = {}) {
+    return Entity("BLOCK", {base}, Group(2, name)) + entities + Group(0, "ENDBLK");
+}
+std::string Insert(const std::string& name, const std::string& groups = {}) {
+    return Entity("INSERT", {}, Group(2, name) + groups);
+}
+/// With that many 2D vertices, and without its SEQEND.
+std::string Polyline(int vertices, const std::string& groups = {}, int vertexFlags = 0) {
+    std::string text = Entity("POLYLINE", {}, groups);
+    for (int i = 0; i < vertices; ++i)
+        text += Entity("VERTEX", {}, Group(10, i) + Group(20, 1) + Group(70, vertexFlags));
+    return text;
+}
+std::string FaceRecord(const iArray& indices) {
+    std::string text = Entity("VERTEX", {ZEROVEC}, Group(70, 128));
+    for (int code = 71; const int index : indices) text += Group(code++, std::to_string(index));
+    return text;
+}
+/// Blocks "0" to `levels`, of which each inserts the one before so many times.
+std::string NestedBlocks(int levels, int times, const std::string& innermost) {
+    std::string blocks;
+    for (int level = levels; level > 0; --level) {
+        std::string inserts;
+        for (int i = 0; i < times; ++i) inserts += Insert(std::to_string(level - 1));
+        blocks += Block(std::to_string(level), inserts);
+    }
+    return Section("BLOCKS", blocks + Block("0", innermost) + Block("Plain", kLine));
+}
+
+class ImportDxf : public TImportTest<TZylDXFImport> {
+protected:
+    void LoadAnew(const std::string& text) {
+        node.Clear();
+        Load(text);
+    }
+};
+
+TEST_F(ImportDxf, MakesAMeshOfEachLayerAndReportsWhatItDoes) {
+    const auto line = [](const std::string& layer) { return Entity("LINE", {{5, 5, 0}, {10, 5, 0}}, Group(8, layer)); };
+    const std::string file = Entities(line("0") + line("1") + Entity("TEXT", {}) + line("0"));
+    std::vector<double> progress;
+    importer.OnProgress = [&](double value, const std::string&) {
+        progress.push_back(value);
+        importer.LoadFromFile("missing");  // is ignored
+    };
+    Load(file);
+
+    EXPECT_THAT(ItemNames(node), ElementsAre("0Objects", "1Objects"));
+    EXPECT_EQ(ListsOf(Mesh(0)), (TLists{{GL_LINES, {0, 1, 2, 3}}}));
+    EXPECT_EQ(Mesh(0).Points().Colors()[3], ColorParams(clMaroon));
+    EXPECT_EQ(Mesh(1).Points().Colors()[0], ColorParams(clGreen));
+    EXPECT_THAT(progress, ElementsAre(0.5, 0.5, 0.75, testing::DoubleEq(5.0 / 6), 0.875));
+    EXPECT_THAT(importer.Messages(),
+                ElementsAre("     56 Key(s) found", "     Dimensions: 0.00 0.00 0.00",
+                            "  Warning: Section TEXT is not parsed.", "     SetOptimalScale to 10.00 5.00 0.00",
+                            "     2 Layers found", "     2 SubItems", "     0 AnchorItems"));
+
+    Load(file);
+    EXPECT_EQ(node.Count(), 2);
+    EXPECT_EQ(Mesh(0).Points().Count(), 8);
+}
+
+TEST_F(ImportDxf, ReadsAnyLineEndsAndPassesOverInvalidCodes) {
+    const std::string text = Entities("0\nLINE\n1O\n99999999999999999999\n  11 \n  +2.5 \n21\n\n") + "0";
+    for (const char* end : {"\n", "\r", "\r\n"}) {
+        LoadAnew(std::regex_replace(text, std::regex("\n"), end));
+        EXPECT_TRUE(Near(TGeometry(node).Corners, {{0, 0, 0}, {2.5, 0, 0}}));
+        EXPECT_EQ(Said(" Error: Invalid Line 6 ; Number expected->Ignored."), 2);
+    }
+}
+
+TEST_F(ImportDxf, ScalesTheDrawingToOneUnit) {
+    const std::string line = Entities(Entity("LINE", {{5, 5, 5}, {10, 8, 5}}));
+    const std::pair<std::string, float> cases[] = {
+        {Header({0, 0, 0}, {200, 100, 0}) + line, 0.005F},
+        {Header({1e20, 1e20, 1e20}, {-1e20, -1e20, -1e20}) + line, 0.1F},
+        {Header({0, 0, 0}, {1e300, 0, 0}) + line, 0.1F},
+        {Section("TABLES", Entity("LAYER", {}, Group(2, "ENTITIES"))) + line, 0.1F},
+        {Entities(""), 1},
+    };
+    for (const auto& [file, scale] : cases) {
+        LoadAnew(file);
+        EXPECT_EQ(node.Transformation().Scale().AsMathVector(), ToVec(scale, scale, scale));
+    }
+}
+
+TEST_F(ImportDxf, AFailedLoadLeavesWhatItReadVisible) {
+    for (const char* number : {"one", "nan", "1e999"}) {
+        EXPECT_THROW(LoadAnew(Entities(kLine + Entity("LINE", {}, Group(11, number)))), EConvertError);
+        EXPECT_EQ(ListsOf(Mesh()), (TLists{{GL_LINES, {0, 1}}}));
+        EXPECT_THROW(LoadAnew(Section("HEADER", Group(9, "$EXTMAX") + Group(10, number))), EConvertError);
+        EXPECT_EQ(node.Transformation().Scale().X(), 1);
+    }
+    EXPECT_THROW(importer.LoadFromFile("missing"), EFileError);
+}
+
+TEST_F(ImportDxf, EachEntityGoesIntoTheRightList) {
+    const std::string end = Group(0, "SEQEND"), closed = Group(70, 1);
+    const TZylMathVector a{0, 0, 0}, b{1, 0, 0}, c{0, 1, 0}, d{1, 1, 0};
+    const std::pair<std::string, TLists> cases[] = {
+        {Polyline(2) + end + kLine, {{GL_LINES, {0, 1, 2, 3}}}},
+        {Polyline(3, closed) + end + Entity("3DFACE", {a, b, c, c}), {{GL_TRIANGLES, {0, 1, 2, 3, 4, 5}}}},
+        {Polyline(4) + end + Entity("3DFACE", {a, b, d, c}), {{GL_QUADS, {0, 1, 2, 3, 4, 5, 6, 7}}}},
+        {Polyline(5) + end, {{GL_LINE_STRIP, {0, 1, 2, 3, 4}}}},
+        {Polyline(5, closed), {{GL_LINE_LOOP, {0, 1, 2, 3, 4}}}},
+        {Polyline(5, Group(70, 17), 64) + end, {{GL_POLYGON, {0, 1, 2, 3, 4}}}},
+        {Entity("SOLID", {a, b, c, c}) + kLine, {{GL_TRIANGLES, {0, 1, 2}}, {GL_LINES, {3, 4}}}},
+        {Entity("3DFACE", {a, b, b, b}), {}},
+    };
+    for (const auto& [entities, lists] : cases) {
+        LoadAnew(Entities(entities) + Section("OBJECTS", Entity("VERTEX", {d}) + end));
+        EXPECT_EQ(ListsOf(Mesh()), lists) << entities;
+    }
+
+    LoadAnew(Entities(Entity("SOLID", {a, b, c, d})));
+    EXPECT_TRUE(Near(TGeometry(node).Corners, {a, b, d, c}));
+    EXPECT_TRUE(Mesh().Points().GetFlag(3, SharedNormal));
+}
+
+TEST_F(ImportDxf, AFlatPolylineLiesAtItsElevationInItsOwnColour) {
+    Load(Entities(Polyline(2, Group(30, 5) + Group(62, 53))));
+    EXPECT_TRUE(Near(TGeometry(node).Corners, {{0, 1, 5}, {1, 1, 5}}));
+    EXPECT_EQ(Mesh().Points().Colors()[1], ColorParams(RGB(195, 195, 0)));
+}
+
+TEST_F(ImportDxf, PolyfaceRecordsBecomeTrianglesAndQuads) {
+    Load(Entities(kLine + Polyline(4, Group(70, 64), 192) + FaceRecord({1, 2, 3, 0}) + FaceRecord({1, 2, 5}) +
+                  FaceRecord({1, 2}) + FaceRecord({1, 2, INT_MIN}) + FaceRecord({1, 3, 4, -2})));
+    EXPECT_EQ(ListsOf(Mesh()), (TLists{{GL_LINES, {0, 1}}, {GL_TRIANGLES, {2, 3, 4}}, {GL_QUADS, {2, 4, 5, 3}}}));
+    EXPECT_EQ(Said(" Error: POLYLINE: 3 face[s] with invalid point indices skipped."), 1);
+}
+
+TEST_F(ImportDxf, ArcsRunFromTheirEndToTheirStart) {
+    const double diagonal = std::sqrt(2);
+    const std::pair<std::string, std::vector<TZylMathVector>> cases[] = {
+        {Group(50, 0) + Group(51, 90), {{1, 3, 4}, {1 + diagonal, 1 + diagonal, 4}, {3, 1, 4}}},
+        {Group(50, 270) + Group(51, 90), {{1, 3, 4}, {3, 1, 4}, {1, -1, 4}}},
+        {"", {{3, 1, 4}, {-1, 1, 4}, {3, 1, 4}}},
+    };
+    for (const auto& [angles, expected] : cases) {
+        LoadAnew(Entities(Entity(angles.empty() ? "CIRCLE" : "ARC", {{1, 1, 4}}, Group(40, 2) + angles)));
+        const std::vector points = TGeometry(node).Corners;
+        ASSERT_EQ(points.size(), 31U);
+        EXPECT_TRUE(Near({points[0], points[15], points[30]}, expected));
+    }
+}
+
+TEST_F(ImportDxf, InsertionsShareTheirBlockAndPlaceIt) {
+    const std::string turned = Xyz(10, {10, 20, 30}) + Group(41, 2) + Group(50, 90) + Group(8, "Doors");
+    Load(Section("BLOCKS", Block("B", Entity("LINE", {{1, 1, 0}, {2, 1, 0}}), {1, 1, 0}) + Block("Void", "")) +
+         Entities(Insert("B", turned) + Insert("Unknown") + Insert("B", Xyz(10, {1, 2, 3}) + Xyz(210, {0, 0, -4}))));
+
+    EXPECT_TRUE(Near(TGeometry(node).Corners, {{10, 20, 30}, {10, 22, 30}, {-1, 2, -3}, {-2, 2, -3}}));
+    auto& first = dynamic_cast<TZylNode&>(*node.GetItems(0));
+    EXPECT_EQ(first.ObjectName(), "Doors_#" + std::to_string(first.Tag() + 1));
+    EXPECT_EQ(first.GetItems(0), node.GetAnchor()->FindItem("B"));
+    EXPECT_EQ(Said("   Hint: Blocknode Void has no Items."), 1);
+    EXPECT_EQ(Said(" 3 SubItems") + Said(" 1 AnchorItems"), 2);
+
+    Load(Entities(kLine));
+    EXPECT_EQ(Said(" 1 AnchorItems"), 1);
+}
+
+TEST_F(ImportDxf, ABlockCannotInsertItself) {
+    Load(Section("BLOCKS", Block("A", kLine + Insert("A") + Insert("B")) + Block("B", kLine + Insert("A"))) +
+         Entities(Insert("A")));
+    EXPECT_EQ(Said(" Error: INSERT of block A skipped: the block inserts itself."), 2);
+    EXPECT_EQ(TGeometry(node).Corners.size(), 4U);
+}
+
+TEST_F(ImportDxf, RefusesInsertionsBeyondAllReason) {
+    Load(NestedBlocks(4, 10, kLine) + Entities(Insert("4")));
+    EXPECT_EQ(TGeometry(node).Corners.size(), 20'000U);
+
+    const std::tuple<int, int, std::string, std::string> cases[] = {
+        {80, 2, kLine, "80 skipped: the insertions expand to more than 10000000 items."},
+        {9, 10, "", "9 skipped: the insertions expand to more than 10000000 items."},
+        {50'000, 1, kLine, "50000 skipped: more than 200 levels of insertions."},
+    };
+    for (const auto& [levels, times, innermost, message] : cases) {
+        LoadAnew(NestedBlocks(levels, times, innermost) + Entities(Insert(std::to_string(levels)) + Insert("Plain")));
+        EXPECT_EQ(Said(" Error: INSERT of block " + message), 1) << message;
+        EXPECT_EQ(TGeometry(node).Corners.size(), 2U);
+    }
+}
+
+TEST_F(ImportDxf, HandlersMayDestroyWhatTheLoadWorksOn) {
+    ReplaceFile("model", Section("BLOCKS", Block("B", kLine + kLine)) + Entities(kLine + kLine + Insert("B")));
+    enum TVictim { items, target, itself };
+    for (const TVictim victim : {items, target, itself}) {
+        for (int fatal = 1; fatal <= 6; ++fatal) {
+            auto scene = std::make_unique<TZylNode>(nullptr);
+            auto reader = std::make_unique<TZylDXFImport>(nullptr);
+            reader->SetObjectNode(scene.get());
+            int events = 0;
+            reader->OnProgress = [&](double, const std::string&) {
+                if (++events == fatal)
+                    victim == items ? scene->Clear() : victim == target ? scene.reset() : reader.reset();
+            };
+            reader->LoadFromFile("model");
+            EXPECT_GE(events, fatal);
+            if (victim == target) {
+                EXPECT_THAT(reader->Messages().back(), HasSubstr("Critical: Loading stopped"));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvu
