@@ -1,0 +1,220 @@
+#include "objects/ZylPointSet.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "host/Files.h"
+#include "host/Published.h"
+#include "objects/HeightGrid.h"
+#include "objects/Triangulation.h"
+
+namespace korvu {
+namespace {
+
+const bool registered = RegisterRenderComponents(kObjectsPage, {&TZylPointSet::Class()});
+
+constexpr double TZylMathVector::*kAxes[] = {&TZylMathVector::x, &TZylMathVector::y, &TZylMathVector::z};
+
+/// Data without a size along an axis are not scaled along it.
+double Divisor(double size) { return std::isnormal(size) ? size : 1; }
+
+struct TBox {
+    TZylMathVector Corner, Size;
+};
+
+/// The box around the points, with its size in units of `dims`.
+TBox Measure(std::span<const TZylMathVector> points, const TZylMathVector& dims) {
+    TBox box;
+    for (const auto axis : kAxes) {
+        double low = std::numeric_limits<double>::infinity(), high = -low;
+        for (const TZylMathVector& point : points) {
+            low = std::min(low, point.*axis);
+            high = std::max(high, point.*axis);
+        }
+        box.Corner.*axis = std::isfinite(low) ? low : 0;
+        box.Size.*axis = Divisor((high - low) / dims.*axis);
+    }
+    return box;
+}
+
+}  // namespace
+
+const TClass& TZylPointSet::Class() {
+    using T = TZylPointSet;
+    static const TPublished table[] = {
+        Property("Interpolate", &T::Interpolate, &T::SetInterpolate),
+        EnumProperty("ScaleMode", &T::ScaleMode, &T::SetScaleMode, TZylScaleModeStr),
+        Property("GridSizeX", &T::GridSizeX, &T::SetGridSizeX, 10),
+        Property("GridSizeY", &T::GridSizeY, &T::SetGridSizeY, 10),
+        EnumProperty("Mode", &T::Mode, &T::SetMode, TZylPSetModeStr),
+        Nested("ScaleDims", &T::ScaleDims),
+    };
+    static const TClass info = Describe<T, TZylPrimitiveObj>("TZylPointSet", table);
+    return info;
+}
+
+void TZylPointSet::SetMode(TZylPSetMode value) {
+    if (mode_ == mdPoints && value != mdPoints) CalcGrid();
+    mode_ = value;
+    InitPrimitives();
+}
+
+void TZylPointSet::SetScaleDims(const TZylVector& value) {
+    if (value.X() > 0) scaleDims_.SetX(value.X());
+    if (value.Y() > 0) scaleDims_.SetY(value.Y());
+    if (value.Z() > 0) scaleDims_.SetZ(value.Z());
+}
+
+template <class Number>
+void TZylPointSet::InitArray(std::span<const Number> data, int a, int b, TZylPSetMode mode) {
+    if (a <= 0 || b <= 0) return;
+    const int count = CheckedPointCount(static_cast<double>(a) * b);
+    CheckIndex(count * (mode == mdOnlyZ ? 1 : 3) - 1, data.size());
+
+    mode_ = mode;
+    if (mode != mdPoints) gridSizeX_ = a, gridSizeY_ = b;
+    Points().Define({daNormal, daTexture});
+    ResetPoints(a, b);
+    const auto positions = Points().EditPositions(), texCoords = Points().EditTexCoords();
+    for (int i = 0; i < count; ++i) {
+        texCoords[i] = {NodeShare(i % a, a), NodeShare(i / a, b), 0};
+        positions[i] = mode == mdOnlyZ ? ToVec(texCoords[i].x, texCoords[i].y, data[i])
+                                       : ToVec(data[3 * i], data[3 * i + 1], data[3 * i + 2]);
+    }
+    std::ranges::fill(Points().EditNormals(), ToVec(0, 0, 1));
+    mode == mdOnlyZ ? ScaleHeights() : ScaleData();
+    FinishMesh();
+    SetInited(true);
+}
+
+template void TZylPointSet::InitArray(std::span<const int>, int, int, TZylPSetMode);
+template void TZylPointSet::InitArray(std::span<const double>, int, int, TZylPSetMode);
+
+void TZylPointSet::ResetPoints(int width, int height) {
+    ClearAll();
+    Points().Define({daVertex});
+    Points().SetCount(width * height);
+    width_ = width;
+    height_ = height;
+}
+
+void TZylPointSet::ClearPoints() {
+    TZylPrimitiveObj::ClearPoints();
+    width_ = height_ = 0;
+}
+
+void TZylPointSet::ScaleData() {
+    const TBox box = Measure(Points().Positions(), scaleDims_.AsMathVector());
+    Normalise(box.Corner, box.Size);
+}
+
+void TZylPointSet::ScaleHeights() {
+    const TBox box = Measure(Points().Positions(), scaleDims_.AsMathVector());
+    origin_ = {0, 0, box.Corner.z};
+    extent_ = {1, 1, box.Size.z};
+    if (scaleMode_ == smNoScale) return;
+    for (TZylMathVector& point : Points().EditPositions()) point.z = (point.z - origin_.z) / extent_.z;
+}
+
+void TZylPointSet::Normalise(const TZylMathVector& corner, TZylMathVector size) {
+    if (scaleMode_ == smNoScale) {
+        origin_ = corner;
+        extent_ = size;
+        return;
+    }
+    origin_ = ZEROVEC;
+    extent_ = {1, 1, 1};
+    if (scaleMode_ == smProportional) {
+        const double longest = Divisor(std::max({size.x, size.y, size.z}));
+        extent_ = size / longest;
+        size = {longest, longest, longest};
+    }
+    for (TZylMathVector& point : Points().EditPositions())
+        for (const auto axis : kAxes) point.*axis = (point.*axis - corner.*axis) / Divisor(size.*axis);
+}
+
+void TZylPointSet::CalcGrid() {
+    CheckGridSize();
+    const auto nodes = Resample(Points().Positions(), {origin_, extent_, gridSizeX_, gridSizeY_}, interpolate_);
+    Points().SetDefineArrays({daVertex});
+    Points().SetCount(static_cast<int>(nodes.size()));
+    std::ranges::copy(nodes, Points().EditPositions().begin());
+    width_ = gridSizeX_;
+    height_ = gridSizeY_;
+    mode_ = mdArray;
+    FinishMesh();
+}
+
+void TZylPointSet::FinishMesh() {
+    InitPrimitives();
+    if (AutoCalcNormals()) CalcNormals();
+    CalcTexture();
+}
+
+void TZylPointSet::CalcTriangulation() {
+    if (Points().Count() < 3) return;
+    ClearPrimitives();
+    NewPrimitiveArray(GL_TRIANGLES).AddIndices(Triangulate(Points().Positions()));
+    if (AutoCalcNormals()) CalcNormals();
+}
+
+void TZylPointSet::InitPrimitives() {
+    ClearPrimitives();
+    const int count = Points().Count();
+    if (mode_ == mdPoints || height_ <= 1)
+        return NewPrimitiveArray(mode_ == mdPoints ? GL_POINTS : GL_LINE_STRIP).AddRange(0, count);
+
+    AddStrips(GL_TRIANGLE_STRIP, {.Strips = height_ - 1, .Pairs = width_, .StripStep = width_});
+    if (count >= width_ * height_) return;
+    // Points were taken out of the grid.
+    for (int i = 0; i < PrimitiveCount(); ++i) {
+        TZylPrimitiveArray& strip = *GetPrimitive(i);
+        const auto dropped = std::ranges::remove_if(strip.EditIndices(), [=](int point) { return point >= count; });
+        strip.SetCount(strip.Count() - static_cast<int>(dropped.size()));
+    }
+}
+
+TZylMathVector TZylPointSet::GetData1d(int i) const { return i < Points().Count() ? Points().GetVector(i) : ZEROVEC; }
+
+void TZylPointSet::SetData1d(int i, const TZylMathVector& v) {
+    if (i < Points().Count()) Points().SetVector(i, daVertex, v);
+}
+
+void TZylPointSet::WriteValues(IZylExchange& exchange) {
+    TZylPrimitiveObj::WriteValues(exchange);
+    exchange.addtag("Interpolate", interpolate_, true);
+    exchange.addtag("Mode", mode_, TZylPSetModeStr);
+    exchange.addtag("ScaleMode", scaleMode_, TZylScaleModeStr);
+    exchange.addtag("GridSizeX", gridSizeX_, 10);
+    exchange.addtag("GridSizeY", gridSizeY_, 10);
+    const std::string sideFile = exchange.GetAFilename("int");
+    exchange.addtag("FileName", sideFile, "");
+    SavetoFile(sideFile);
+    scaleDims_.WriteComp(exchange, "ScaleDims");
+}
+
+void TZylPointSet::ReadValues(IZylExchange& exchange) {
+    interpolate_ = exchange.getvalue("Interpolate", interpolate_);
+    SetMode(exchange.getenums<TZylPSetMode>("Mode", TZylPSetModeStr));
+    scaleMode_ = exchange.getenums<TZylScaleMode>("ScaleMode", TZylScaleModeStr);
+    SetGridSizeX(exchange.getvalue("GridSizeX", gridSizeX_));
+    SetGridSizeY(exchange.getvalue("GridSizeY", gridSizeY_));
+    try {
+        if (const auto path = FindFile(exchange.getvalue("FileName", ""))) LoadfromFile(*path);
+    } catch (const EMeshTooLarge& error) {
+        exchange.Error(mlError, error.what());
+    }
+    TZylPrimitiveObj::ReadValues(exchange);
+}
+
+TZylExchangeable* TZylPointSet::ReadComp(IZylExchange& exchange, const TXMLTag& tag) {
+    auto* const part = ReadPart(exchange, tag, {{"ScaleDims", &scaleDims_}});
+    return part ? part : TZylPrimitiveObj::ReadComp(exchange, tag);
+}
+
+void TZylPointSet::ReadRef(IZylExchange& exchange) {
+    TZylPrimitiveObj::ReadRef(exchange);
+    CalcTexture();  // the mesh was built before the texture flags were read
+}
+
+}  // namespace korvu
