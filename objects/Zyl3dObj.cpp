@@ -48,8 +48,7 @@ void TZyl3dObj::SetTexMode(TZylTextureMode mode) {
 }
 
 TZylMathVector TZyl3dObj::BodyPoint(double along) const {
-    if (objArt_ == TZyl3dObjects::Cylinder)
-        return {std::lerp(radius_, topRadius_, along), 0, (along - 0.5) * height_};
+    if (objArt_ == TZyl3dObjects::Cylinder) return {std::lerp(radius_, topRadius_, along), 0, (along - 0.5) * height_};
     if (objArt_ == TZyl3dObjects::Torus) {
         const double angle = Radians(FuncStartAngle() + along * FuncSweepAngle());
         return {radius_ + topRadius_ * std::cos(angle), 0, height_ * std::sin(angle)};
