@@ -118,7 +118,8 @@ private:
     };
 
     void CreateWnd() override {
-        context_ = TGLContext::ForWindow(*this, PixelFormats().at(ChoosePixelFormat({.DepthBits = 32, .StencilBits = 1})));
+        context_ =
+            TGLContext::ForWindow(*this, PixelFormats().at(ChoosePixelFormat({.DepthBits = 32, .StencilBits = 1})));
     }
     void DestroyWnd() override {
         if (list_ != 0 && context_->MakeCurrent()) glDeleteLists(list_, 1);
@@ -186,7 +187,8 @@ void CompareFrames(TFigure& figure, bool cached) {
     library.Frame([&] { ours = ReadPicture(); });
     byHand.Frame([&] { theirs = ReadPicture(); });
     if (ours != theirs) throw std::runtime_error("the two pictures differ");
-    if (std::ranges::count(ours, ours.front()) > kWidth * kHeight / 2) throw std::runtime_error("the spheres are missing");
+    if (std::ranges::count(ours, ours.front()) > kWidth * kHeight / 2)
+        throw std::runtime_error("the spheres are missing");
 }
 
 const bool registered = RegisterFigure("frame", 1.10, [](TFigure& figure) { CompareFrames(figure, false); }) &&

@@ -32,7 +32,9 @@ TEST(StoredShapes, ComeBackExtruded) {
     auto& custom = AddTo<TZylCustomObj>(saved);
     custom.OnConstruct = [&](TObject*) { custom.AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}); };
 
-    const auto mesh = [](TZylNode& node, int i) -> auto& { return dynamic_cast<TZylPrimitiveObj&>(*node.GetItems(i)); };
+    const auto mesh = [](TZylNode & node, int i) -> auto& {
+        return dynamic_cast<TZylPrimitiveObj&>(*node.GetItems(i));
+    };
     for (int i = 0; i < saved.Count(); ++i) {
         mesh(saved, i).Init();
         mesh(saved, i).ExtrudeByVec({0.1, 0.2, 0.3}, 1, false);
