@@ -46,6 +46,13 @@ TPublished ActionProperty(std::string_view name, TZylControllerAction action) {
                 std::nullopt}};
 }
 
+/// The steps mean nothing without the order and `Invert`, which the first move or turn rewrites.
+void CopyPlacement(const TZylTransformation& from, TZylTransformation& to) {
+    to.SetInvert(from.Invert());
+    to.SetOrder(from.Order());
+    to.Assign(&from);
+}
+
 void Bind(TZylControllerActions& actions, std::initializer_list<std::pair<TZylControllerAction, int>> bindings) {
     for (const auto& [action, binding] : bindings) actions.SetBinding(action, binding);
 }
@@ -113,7 +120,7 @@ TZylCustomController::TZylCustomController(TComponent* owner) : TZylComponent(ow
 void TZylCustomController::SetControlled(TZylTransformed* value) {
     controlled_ = value;
     if (!camera_) camera_ = dynamic_cast<TZylCamera*>(value);
-    home_.Assign(Target());
+    if (value) CopyPlacement(value->Transformation(), home_);
 }
 
 void TZylCustomController::SetCamera(TZylCamera* value) {
@@ -179,7 +186,7 @@ void TZylCustomController::TurnXYZ(double angle, int axis) {
 }
 
 void TZylCustomController::Reset() {
-    if (auto* target = Target()) target->Assign(&home_);
+    if (auto* target = Target()) CopyPlacement(home_, *target);
 }
 
 void TZylCustomController::Adjust() {
@@ -224,7 +231,7 @@ void TZylCustomController::Assign(const TPersistent* source) {
         stepLength_ = controller->stepLength_;
         turnAngle_ = controller->turnAngle_;
         controlled_ = controller->Controlled();
-        home_.Assign(&controller->home_);
+        CopyPlacement(controller->home_, home_);
         actions_.Assign(&controller->actions_);
     }
     TZylComponent::Assign(source);
@@ -300,8 +307,8 @@ const TClass& TZylCarController::Class() {
 }
 
 void TZylCarController::SetControlled(TZylTransformed* value) {
+    if (value) value->Transformation().SetOrder(toRotTraSca);
     TZylCustomController::SetControlled(value);
-    if (auto* target = Target()) target->SetOrder(toRotTraSca);
 }
 
 void TZylCarController::SetCurrentSpeed(float value) { currentSpeed_ = std::clamp(value, reverseSpeed_, maxSpeed_); }
@@ -371,8 +378,8 @@ const TClass& TZylPresentationController::Class() {
 }
 
 void TZylPresentationController::SetControlled(TZylTransformed* value) {
+    if (value) value->Transformation().SetOrder(toTraRotSca);
     TZylCustomController::SetControlled(value);
-    if (auto* target = Target()) target->SetOrder(toTraRotSca);
 }
 
 float TZylPresentationController::Distance() const { return Controlled() ? Target()->Translation().Z() : 0; }

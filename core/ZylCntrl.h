@@ -93,7 +93,7 @@ public:
     void TurnX(double angle) { TurnXYZ(angle, 0); }
     void TurnY(double angle) { TurnXYZ(angle, 1); }
     void TurnZ(double angle) { TurnXYZ(angle, 2); }
-    /// Goes back to the home's rotation, scale and translation.
+    /// Goes back to the home.
     void Reset();
     /// Levels: the angles about X and Z become 0.
     void Adjust();

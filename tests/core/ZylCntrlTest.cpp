@@ -197,5 +197,26 @@ TEST(PresentationController, TurnsUntilItIsStopped) {
     EXPECT_FALSE(turntable.HandleKey(VK_HOME, {}));
 }
 
+TEST(ControllerHome, ResetBringsBackThePictureOfAnInvertedCamera) {
+    TZylPerspectiveCamera camera(nullptr);
+    camera.Transformation().SetInvert(true);
+    camera.Transformation().Translation().SetValues(0, -0.6F, -3);
+    camera.Transformation().Rotation().SetValues(20, 30, 0);
+    const auto viewing = [&] {
+        TZylMatrix matrix;
+        matrix.SetIdentityMatrix();
+        camera.Transformation().CalcMatrix(matrix);
+        return matrix.Values();
+    };
+    const auto home = viewing();
+
+    TZylMouseController controller(nullptr);
+    controller.SetControlled(&camera);
+    controller.DoAction(caTurnLeft, 1);
+    EXPECT_NE(viewing(), home);
+    controller.Reset();
+    EXPECT_EQ(viewing(), home);
+}
+
 }  // namespace
 }  // namespace korvu
