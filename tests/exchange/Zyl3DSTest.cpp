@@ -273,7 +273,8 @@ TEST_F(Import3DS, DamageAnywhereLeavesASoundScene) {
         triangles = TGeometry(node).Triangles;
 
         Load(std::string(whole).replace(i, 1, "\xFF"));
-        EXPECT_LE(TGeometry(node).Triangles, 3) << i;
+        EXPECT_THAT(importer.Messages().back(), HasSubstr("File \"model\" ")) << i;
+        const TGeometry checksItsIndices(node);
     }
     EXPECT_EQ(triangles, 3);
 }
