@@ -1,0 +1,8 @@
+#include "tutorials/tubeshow/Unit1.h"
+
+int main(int argc, char** argv) {
+    korvu::TApplication app(argc, argv);
+    korvu::tubeshow::TForm1 form(nullptr);
+    form.Show();
+    return app.Run();
+}
