@@ -64,7 +64,7 @@ void TForm1::Perform(TStep step) {
             sphere_.Init();
             sphereAttributes_.SetCullFace(cfNone);
             break;
-        case stHole:  // every strip that used one of the points goes with it
+        case stHole:  // every index list that used one of the points goes with it
             sphere_.FreePoints(10, 150);
             break;
         case stShell:  // a negative depth extrudes inwards; the result is closed, so its back faces can be culled

@@ -9,8 +9,8 @@
 namespace korvu::extrusion {
 
 /// Changing a mesh after it is built, one step at each press of a button: an outline is extruded into a band and the
-/// band into a solid; a sphere loses its cap, and what is left of it gets a thickness. Extrusion.xml holds the
-/// components and their settings.
+/// band into a solid; a sphere loses a wide belt, and what is left of it gets a thickness. Extrusion.xml holds
+/// the components and their settings.
 class TForm1 : public TForm {
     KORVU_CLASS
 public:

@@ -28,8 +28,7 @@ constexpr int kMapTextureSize = 256;
 
 TBoxFaces WallsAround(int row, int col) {
     TBoxFaces walls;
-    for (const TDirection& way : kDirections)
-        if (!IsOpen(row + way.Rows, col + way.Cols)) walls = walls + TBoxFaces{way.Face};
+    for (const TDirection& way : kDirections) walls.Put(way.Face, !IsOpen(row + way.Rows, col + way.Cols));
     return walls;
 }
 
@@ -60,10 +59,8 @@ int MapPixel(int cell) { return Round((cell + 0.5) / kMazeSize * kMapTextureSize
 const TClass& TMainWnd::Class() {
     using T = TMainWnd;
     static const TPublished table[] = {
-        Method("FormActivate", &T::FormActivate),
-        Method("FormKeyDown", &T::FormKeyDown),
-        Method("MazeViewRender", &T::MazeViewRender),
-        Method("Exit1Click", &T::Exit1Click),
+        Method("FormActivate", &T::FormActivate),     Method("FormKeyDown", &T::FormKeyDown),
+        Method("MazeViewRender", &T::MazeViewRender), Method("Exit1Click", &T::Exit1Click),
         Method("About1Click", &T::About1Click),
     };
     static const TClass info = Describe<T, TForm>("TMainWnd", table);
