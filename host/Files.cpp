@@ -95,7 +95,9 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
     QSaveFile file(QtPath(path));
     if (!file.open(QIODevice::WriteOnly)) Fail("create", path, file.errorString().toStdString());
     const qint64 size = std::ssize(bytes);
-    if (file.write(bytes.data(), size) != size || !file.commit()) Fail("write", path, file.errorString().toStdString());
+    // Left to flush by itself, commit would overlook a full disk and put the stump in the file's place.
+    if (file.write(bytes.data(), size) != size || !file.flush() || !file.commit())
+        Fail("write", path, file.errorString().toStdString());
 }
 
 std::string ExtractFileName(std::string_view path) {
