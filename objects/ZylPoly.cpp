@@ -67,7 +67,9 @@ void TZylPolygon::Delete(int index) {
 }
 
 void TZylPolygon::ClearPoints() {
-    if (initClearPoints_) TZylPrimitiveObj::ClearPoints();
+    // Points from a document stand in for the handler that made them.
+    const bool irreplaceable = std::exchange(pointsRead_, false) && !OnConstruct;
+    if (initClearPoints_ && !irreplaceable) TZylPrimitiveObj::ClearPoints();
 }
 
 void TZylPolygon::InitPrimitives() {
@@ -87,6 +89,7 @@ void TZylPolygon::Assign(const TPersistent* source) {
 }
 
 void TZylPolygon::WriteValues(IZylExchange& exchange) {
+    if (StoreMode() == smDefault && Points().Count() > 0) SetStoreMode(smPoints);  // not built yet
     TZylPrimitiveObj::WriteValues(exchange);
     normal_.WriteComp(exchange, "Normal");
     exchange.addtag("Closed", closed_, true);
@@ -99,6 +102,7 @@ void TZylPolygon::ReadValues(IZylExchange& exchange) {
     SetFilled(exchange.getvalue("Filled", filled_));
     SetInitClearPoints(exchange.getvalue("InitClearPoints", initClearPoints_));
     TZylPrimitiveObj::ReadValues(exchange);
+    pointsRead_ = StoreMode() == smPoints;
     // A mesh that is stored whole brings its own list 0.
     if (StoreMode() == smAll && Count() == 0) DeletePrimitiveArray(0);
 }

@@ -45,7 +45,7 @@ public:
     TZylMathVector GetValues(int index, int kind) const { return Points().GetVector(PointAt(index), kind); }
     void SetValues(int index, int kind, const TZylMathVector& v) { Points().SetVector(PointAt(index), kind, v); }
 
-    /// Only with `InitClearPoints`.
+    /// Only with `InitClearPoints`, and not for the first build after a document has given the points.
     void ClearPoints() override;
 
     /// Of the polygon's own properties it copies only `Normal`.
@@ -68,6 +68,7 @@ private:
     bool closed_ = true;
     bool filled_ = true;
     bool initClearPoints_ = false;
+    bool pointsRead_ = false;
 };
 
 }  // namespace korvu
