@@ -189,6 +189,7 @@ TZylRender::~TZylRender() { Destroying(); }
 // Any handler may delete the component, which is why the render chain looks at a link to itself after each one.
 
 void TZylRender::Render(TZylCustomView* view) {
+    if (ComponentState().Contains(csLoading)) return;
     if (!enabled_) return DoDisable(view);
     const TLink<TZylRender> self(this);
     const TMatrixScope matrix;

@@ -164,7 +164,8 @@ public:
     ~TZylRender() override;
 
     /// Call it from a view's OnRender. Inside the component's transformation it raises OnBeforeRender, draws the
-    /// axis cross and the component, and raises OnAfterRender. A disabled component only switches its state off.
+    /// axis cross and the component, and raises OnAfterRender. A disabled component only switches its state off,
+    /// and one that is still being read does nothing.
     virtual void Render(TZylCustomView* view);
     /// Switches off what the component switches on.
     virtual void Disable(TZylCustomView* view) { DoDisable(view); }

@@ -21,6 +21,8 @@ class TZylComponent;
 /// The members of a set-valued property, by ordinal.
 using TZylSet = std::bitset<256>;
 
+using TLoadFile = std::function<double(const std::string& path)>;
+
 /// How grave a message of the exchange component or an importer is.
 enum TZylMessageLevel : int { mlCritical = 0, mlError = 10, mlWarning = 20, mlHint = 30, mlInformation = 40 };
 
@@ -108,6 +110,10 @@ public:
     virtual void GetAsRef(std::string_view name, TZylComponent* component) = 0;
     /// For ReadRef: the component recorded under that name, provided that it is of that class.
     virtual TZylComponent* GetRefObj(std::string_view name, TZylExchangeable* reader, const TClass& cls) = 0;
+
+    /// Calls `load` with the path of a file that the document names, if there is one and the document may still claim
+    /// its size and `leastBytes` of memory. `load` returns the bytes that it has really taken.
+    virtual void LoadSideFile(std::string_view name, double leastBytes, const TLoadFile& load) = 0;
 
     virtual void Error(int level, const std::string& message) = 0;
 

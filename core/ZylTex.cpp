@@ -250,7 +250,13 @@ void TZylTexture::ReadValues(IZylExchange& exchange) {
     clampX_ = exchange.getvalue("ClampX", false);
     clampY_ = exchange.getvalue("ClampY", false);
     exchange.getvalue("Filter", filter_, TZylTexFilterStr);
-    SetFileName(exchange.getvalue("Bitmap", ""));
+    fileName_ = exchange.getvalue("Bitmap", "");
+    if (Designing()) return;
+    exchange.LoadSideFile(fileName_, 0, [this](const std::string& path) {
+        bitmap_.LoadFromFile(path);
+        return (sizeof(TColor) + sizeof(TTexel)) * std::bit_ceil<std::size_t>(bitmap_.Width()) *
+               std::bit_ceil<std::size_t>(bitmap_.Height());
+    });
 }
 
 TZylExchangeable* TZylTexture::ReadComp(IZylExchange& exchange, const TXMLTag& tag) {

@@ -1,11 +1,35 @@
 #include "exchange/ZylDocumentReader.h"
 
+#include <filesystem>
 #include <ranges>
 
 #include "host/Files.h"
+#include "objects/ZylPrimitiveObj.h"
 
 namespace korvu {
 namespace {
+
+/// Nodes render, save and free their items by recursion.
+constexpr int kMaxNesting = 500;
+
+constexpr double kGibibyte = 1 << 30;
+/// The shortest document may claim enough for one mesh of the largest size.
+constexpr double kLeastAllowance = 2 * kGibibyte;
+constexpr double kMostAllowance = 8 * kGibibyte;
+/// In between it grows fast enough for one shape of the default size on every line.
+constexpr double kAllowancePerDocumentByte = 1000;
+/// The first use of a side file is free, unless it unpacks to more than a photograph would.
+constexpr double kAllowancePerFileByte = 100;
+
+double FileSize(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<double>(size);
+}
+
+void ReportNoAllowance(IZylExchange& exchange, const std::string& what) {
+    exchange.Error(mlError, what + " is skipped: the document asks for too much memory.");
+}
 
 std::optional<int> RecordedNumber(std::string_view record, std::string_view name) {
     for (const std::string_view entry : Split(record, ';'))
@@ -15,7 +39,8 @@ std::optional<int> RecordedNumber(std::string_view record, std::string_view name
 
 }  // namespace
 
-TZylDocumentReader::TZylDocumentReader(IZylExchange& exchange) : exchange_(exchange), open_(kMaxNesting + 1) {
+TZylDocumentReader::TZylDocumentReader(TZylExchange& exchange)
+    : exchange_(exchange), exchangeAlive_(&exchange), open_(kMaxNesting + 1) {
     parser_.OnTag = [this](TXMLTag& tag) { atXMLTag(tag); };
     parser_.OnEndTag = [this](TXMLTag& tag) {
         if (tag.Data) Close(*static_cast<TOpenObject*>(tag.Data));
@@ -24,20 +49,18 @@ TZylDocumentReader::TZylDocumentReader(IZylExchange& exchange) : exchange_(excha
 
 void TZylDocumentReader::Read(const std::string& fileName, TZylExchangeable* target) {
     if (target) open_.front().Object = target->WeakPointer();
-    const TScopeExit finish([this] {
-        for (TOpenObject& open : std::views::reverse(open_)) Close(open);
-        // A frame drawn meanwhile has recorded them without their references.
-        for (const auto& link : cachedItems_)
-            if (TZylRender* item = link.Get()) item->ClearCache();
-        if (auto* node = dynamic_cast<TZylNode*>(open_.front().Object.lock().get())) node->SubChange(node);
-    });
-
+    allowance_ = std::min(kLeastAllowance + kAllowancePerDocumentByte * FileSize(fileName), kMostAllowance);
     parser_.SetFileName(fileName);
     parser_.OnProgress = OnProgress;
-    parser_.execute(&open_.front());
-
+    try {
+        parser_.execute(&open_.front());
+    } catch (...) {
+        Finish();
+        throw;
+    }
     if (!objectsFound_) exchange_.Error(mlCritical, "The document has no \"Objects\" tag.");
     if (parser_.CurrentTag().Level > 0) exchange_.Error(mlCritical, "The document ends with tags still open.");
+    Finish();
     SolveLoadRefs();
 }
 
@@ -54,30 +77,68 @@ void TZylDocumentReader::atXMLTag(TXMLTag& tag) {
 
     TOpenObject& open = open_[tag.Level];
     tag.Data = &open;
-    if (inObjects)
-        ReadObject(tag, *parent, open);
-    else
-        open.Object = around->Object;
+    TZylExchangeable* object = parent;
+    if (inObjects) {
+        auto* const node = dynamic_cast<TZylNode*>(parent);
+        object = node ? ReadItem(tag, *node, open) : parent->ReadComp(exchange_, tag);
+    }
+    open.Object = object ? object->WeakPointer() : std::weak_ptr<TZylExchangeable>();
 }
 
 void TZylDocumentReader::ReadPreamble(const TXMLTag& tag) {
-    if (tag.Name == "ZYLGL") Raise(OnDescription, std::string(tag.Params.Value("description")));
+    if (tag.Name == "ZYLGL") exchange_.SetFileDescription(std::string(tag.Params.Value("description")));
     objectsFound_ = tag.Name == "Objects";
 }
 
-void TZylDocumentReader::ReadObject(const TXMLTag& tag, TZylExchangeable& parent, TOpenObject& open) {
-    open.Object.reset();
-    TZylExchangeable* const object = parent.ReadComp(exchange_, tag);
-    if (!object) return;
-    open.Object = object->WeakPointer();
-    open.Item = dynamic_cast<TZylRender*>(object);
+TZylExchangeable* TZylDocumentReader::ReadItem(const TXMLTag& tag, TZylNode& node, TOpenObject& open) {
+    // Taken from the list, because an item that raises while it reads its values is there and needs checking too.
+    const TScopeExit noteItem([&, link = TLink(&node), position = node.Count()] {
+        TZylRender* const item = link && position < node.Count() ? node.GetItems(position) : nullptr;
+        open.Item = item;
+        // This hides it from a frame drawn meanwhile, which would build half a mesh and keep it.
+        if (item && !item->InheritsFrom(TZylNode::Class())) item->BeginLoading();
+    });
+    return node.ReadComp(exchange_, tag);
 }
 
 void TZylDocumentReader::Close(TOpenObject& open) {
     TZylRender* const item = open.Item.Get();
     if (!item) return;
     open.Item = nullptr;
+    item->AbandonLoading();
     if (item->Cached()) cachedItems_.emplace_back(item);
+    if (auto* mesh = dynamic_cast<TZylPrimitiveObj*>(item); mesh && !(exchangeAlive_ && Admit(*mesh))) delete mesh;
+}
+
+bool TZylDocumentReader::Admit(TZylPrimitiveObj& mesh) {
+    if (!mesh.CheckRead(exchange_)) return false;
+    const double bytes = mesh.Inited() ? 0 : MeshBytes(mesh.PointsToBuild(), mesh.ListsToBuild());
+    if (bytes > std::max(allowance_, 0.0)) {
+        ReportNoAllowance(exchange_, std::string(mesh.ClassName()));
+        return false;
+    }
+    allowance_ -= bytes;
+    return true;
+}
+
+void TZylDocumentReader::LoadSideFile(std::string_view name, double leastBytes, const TLoadFile& load) {
+    const std::optional<std::string> path = FindFile(name);
+    if (!path) return;
+    const double size = FileSize(*path);
+    if (size + leastBytes > allowance_) return ReportNoAllowance(exchange_, "File \"" + *path + '"');
+    std::error_code ignored;
+    const bool first = filesLoaded_.insert(std::filesystem::canonical(*path, ignored)).second;
+    const double taken = std::max(size, load(*path));
+    allowance_ -= first ? std::max(0.0, taken - kAllowancePerFileByte * size) : taken;
+}
+
+void TZylDocumentReader::Finish() {
+    for (TOpenObject& open : std::views::reverse(open_)) Close(open);
+    // A frame drawn meanwhile has recorded these without their later parts and their references.
+    for (const auto& link : cachedItems_)
+        if (TZylRender* item = link.Get()) item->ClearCache();
+    for (auto* holder = dynamic_cast<TZylRender*>(open_.front().Object.lock().get()); holder; holder = holder->Node())
+        holder->ClearCache();
 }
 
 void TZylDocumentReader::GetRef(std::string_view name, TZylExchangeable& reader) {

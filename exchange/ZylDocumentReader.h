@@ -1,19 +1,22 @@
 #pragma once
 
 #include <map>
+#include <unordered_set>
 
-#include "exchange/ZylCustomExchange.h"
+#include "exchange/ZylExchange.h"
 
 namespace korvu {
 
+class TZylPrimitiveObj;
+
 /// Reads one document: hands each tag to the object of the tag around it, and resolves the references at the end.
+///
+/// A few characters can ask for a mesh of millions of points or name a huge picture once more, so the reader adds up
+/// the memory that a document claims beyond its own length, and skips what goes over an allowance.
 class TZylDocumentReader {
 public:
-    /// Tags that lie deeper are skipped. Nodes render, save and free their items by recursion.
-    static constexpr int kMaxNesting = 500;
-
     /// The objects read their values from `exchange`, which also gets the messages.
-    explicit TZylDocumentReader(IZylExchange& exchange);
+    explicit TZylDocumentReader(TZylExchange& exchange);
 
     /// Raises EFileError and EConvertError; what has been read until then stays in `target`.
     void Read(const std::string& fileName, TZylExchangeable* target);
@@ -25,9 +28,9 @@ public:
     void GetRef(std::string_view name, TZylExchangeable& reader);
     void GetAsRef(std::string_view name, TZylComponent& component);
     TZylComponent* GetRefObj(std::string_view name, const TZylExchangeable* reader, const TClass& cls);
+    void LoadSideFile(std::string_view name, double leastBytes, const TLoadFile& load);
 
-    /// Raised for the root tag, with its description.
-    TGetStrProc OnDescription;
+    /// When the handler destroys the exchange, it must raise.
     TXMLProgressEvent OnProgress;
 
 private:
@@ -45,12 +48,15 @@ private:
 
     void atXMLTag(TXMLTag& tag);
     void ReadPreamble(const TXMLTag& tag);
-    void ReadObject(const TXMLTag& tag, TZylExchangeable& parent, TOpenObject& open);
+    TZylExchangeable* ReadItem(const TXMLTag& tag, TZylNode& node, TOpenObject& open);
     void Close(TOpenObject& open);
+    bool Admit(TZylPrimitiveObj& mesh);
+    void Finish();
     void SolveLoadRefs();
     int ReferenceNumber(std::string_view name) const { return IZylExchange::Strto(Params().Value(name), -1); }
 
-    IZylExchange& exchange_;
+    TZylExchange& exchange_;
+    TLink<TZylExchange> exchangeAlive_;
     TXMLParser parser_{nullptr};
     /// By the level of the tag.
     std::vector<TOpenObject> open_;
@@ -60,6 +66,10 @@ private:
     std::vector<TRecord> records_;
     std::unordered_map<const TZylExchangeable*, std::size_t> recordOf_;
     std::map<int, TLink<TZylComponent>> numbered_;
+
+    /// The bytes that the document may still claim.
+    double allowance_ = 0;
+    std::unordered_set<std::string> filesLoaded_;
 };
 
 }  // namespace korvu

@@ -6,6 +6,7 @@
 #include "exchange/ZylDocumentWriter.h"
 #include "host/Files.h"
 #include "host/Published.h"
+#include "objects/ZylPrimitiveObj.h"
 
 namespace korvu {
 namespace {
@@ -23,6 +24,8 @@ void ReserveTextureFiles(TPersistent& obj, TZylDocumentWriter& writer) {
     const auto visit = [&](TPersistent* item) {
         reserve(dynamic_cast<TZylTexture*>(item));
         if (const auto* object = dynamic_cast<TZylObject*>(item)) reserve(object->Texture());
+        if (const auto* mesh = dynamic_cast<TZylPrimitiveObj*>(item))
+            for (int i = 0; i < mesh->PrimitiveCount(); ++i) reserve(mesh->GetPrimitive(i)->Texture());
     };
     visit(&obj);
     if (const auto* node = dynamic_cast<TZylNode*>(&obj))
@@ -112,7 +115,6 @@ void TZylExchange::LoadFromFile(const std::string& fileName, TPersistent* obj) {
     if (running_) return Error(mlCritical, "Nothing is loaded while another save or load is running.");
     TJob job(obj);
     TZylDocumentReader& reader = job.Reader.emplace(*this);
-    reader.OnDescription = [this](const std::string& text) { fileDescription_ = text; };
     reader.OnProgress = [this](double done) { Yield([&] { Progress(done); }); };
 
     const TLink<TZylExchange> self(this);
@@ -261,6 +263,8 @@ void TZylExchange::GetAsRef(std::string_view name, TZylComponent* component) {
 TZylComponent* TZylExchange::GetRefObj(std::string_view name, TZylExchangeable* reader, const TClass& cls) {
     return Reader().GetRefObj(name, reader, cls);
 }
+
+void TZylExchange::LoadSideFile(std::string_view name, double leastBytes, const TLoadFile& load) { Reader().LoadSideFile(name, leastBytes, load); }
 
 std::string TZylExchange::toStr(std::span<const int> values) {
     return Join(values, [](int value) { return std::to_string(value); });

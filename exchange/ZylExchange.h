@@ -87,6 +87,7 @@ public:
     void GetRef(std::string_view name, TZylExchangeable* reader) override;
     void GetAsRef(std::string_view name, TZylComponent* component) override;
     TZylComponent* GetRefObj(std::string_view name, TZylExchangeable* reader, const TClass& cls) override;
+    void LoadSideFile(std::string_view name, double leastBytes, const TLoadFile& load) override;
 
     void Error(int level, const std::string& message) override { TZylCustomExchange::Error(level, message); }
 

@@ -179,7 +179,7 @@ public:
     /// A form reader brackets its work on the component with these two; EndLoading calls Loaded.
     void BeginLoading() { state_.Include(csLoading); }
     void EndLoading();
-    /// Takes the place of EndLoading when the form could not be read.
+    /// Takes the place of EndLoading when the form could not be read, or when what was read is no form.
     void AbandonLoading() { state_.Exclude(csLoading); }
 
 protected:

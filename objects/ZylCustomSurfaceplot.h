@@ -44,6 +44,7 @@ public:
     TZylMathVector CalcNormal(int i, int stacks, int j, int slices);
 
     double PointsToBuild() const override;
+    double ListsToBuild() const override { return slices_ > 0 ? PointsToBuild() / (slices_ + 1.0) : 0; }
     void WriteValues(IZylExchange& exchange) override;
     void ReadValues(IZylExchange& exchange) override;
 

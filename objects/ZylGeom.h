@@ -86,6 +86,7 @@ public:
     void SetDetailY(int value);
 
     double PointsToBuild() const override { return GridPoints(detailX_, detailY_); }
+    double ListsToBuild() const override { return detailY_; }
     void Assign(const TPersistent* source) override;
     void WriteValues(IZylExchange& exchange) override;
     void ReadValues(IZylExchange& exchange) override;

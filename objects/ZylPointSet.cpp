@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "host/Files.h"
 #include "host/Published.h"
+#include "objects/Grid.h"
 #include "objects/HeightGrid.h"
 #include "objects/Triangulation.h"
 
@@ -199,12 +199,25 @@ void TZylPointSet::ReadValues(IZylExchange& exchange) {
     scaleMode_ = exchange.getenums<TZylScaleMode>("ScaleMode", TZylScaleModeStr);
     SetGridSizeX(exchange.getvalue("GridSizeX", gridSizeX_));
     SetGridSizeY(exchange.getvalue("GridSizeY", gridSizeY_));
+    ReadSideFile(exchange);
+    TZylPrimitiveObj::ReadValues(exchange);
+    if (StoreMode() != smAll) return;
+    // A mesh that is stored whole takes the place of the one made from the file.
+    Points().SetSize(0);
+    Points().Define({daNormal, daTexture});
+    ClearPrimitives();
+}
+
+void TZylPointSet::ReadSideFile(IZylExchange& exchange) {
+    const double gridBytes = mode_ == mdPoints ? 0 : MeshBytes(GridPoints(gridSizeX_ - 1, gridSizeY_ - 1), gridSizeY_);
     try {
-        if (const auto path = FindFile(exchange.getvalue("FileName", ""))) LoadfromFile(*path);
+        exchange.LoadSideFile(exchange.getvalue("FileName", ""), gridBytes, [this](const std::string& path) {
+            LoadfromFile(path);
+            return MeshBytes(Points().Count(), PrimitiveCount());
+        });
     } catch (const EMeshTooLarge& error) {
         exchange.Error(mlError, error.what());
     }
-    TZylPrimitiveObj::ReadValues(exchange);
 }
 
 TZylExchangeable* TZylPointSet::ReadComp(IZylExchange& exchange, const TXMLTag& tag) {
@@ -214,7 +227,7 @@ TZylExchangeable* TZylPointSet::ReadComp(IZylExchange& exchange, const TXMLTag& 
 
 void TZylPointSet::ReadRef(IZylExchange& exchange) {
     TZylPrimitiveObj::ReadRef(exchange);
-    CalcTexture();  // the mesh was built before the texture flags were read
+    if (StoreMode() != smAll) CalcTexture();  // the mesh was built before the texture flags were read
 }
 
 }  // namespace korvu

@@ -93,6 +93,7 @@ private:
     /// Moves the points from the box with that corner and that size as `ScaleMode` says.
     void Normalise(const TZylMathVector& corner, TZylMathVector size);
     void FinishMesh();
+    void ReadSideFile(IZylExchange& exchange);
 
     TZylPSetMode mode_ = mdArray;
     int width_ = 0, height_ = 0;

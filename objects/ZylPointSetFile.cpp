@@ -6,6 +6,7 @@
 //
 // With "DBL8" the origins and extents are in hundredths.
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 
@@ -96,6 +97,7 @@ bool TZylPointSet::LoadfromFile(const std::string& fileName) {
 
     ResetPoints(header->Count, 1);
     (header->Doubles ? ReadRecords<double> : ReadRecords<std::int32_t>)(reader, Points().EditPositions());
+    std::ranges::fill(Points().EditNormals(), ToVec(0, 0, 1));
     Normalise(header->Origin, header->Extent);
     Points().ScalePoints(1, 1, kHeightFactor);
     mode_ == mdPoints ? InitPrimitives() : CalcGrid();

@@ -23,6 +23,9 @@ struct EMeshTooLarge : Exception {
 /// double, which cannot overflow: `CheckedPointCount((slices + 1.0) * (stacks + 1.0))`.
 int CheckedPointCount(double count);
 
+/// A generous guess at the memory of a mesh, with its indices and the ring that a tube keeps for each list.
+constexpr double MeshBytes(double points, double lists) { return 100 * points + 800 * lists; }
+
 /// What a store or a list adds to its `Size` when it lacks room for `missing` entries: a multiple of 120. The memory
 /// behind it grows geometrically.
 constexpr int GrowthFor(int missing) { return (missing + 119) / 120 * 120; }

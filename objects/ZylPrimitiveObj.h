@@ -45,6 +45,8 @@ public:
     void SetInited(bool value) { inited_ = value; }
     /// How many points the parameters ask for, without building. A double, so that no product of counts overflows.
     virtual double PointsToBuild() const { return 0; }
+    /// About how many index lists. A long, narrow grid takes more memory for these than for its points.
+    virtual double ListsToBuild() const { return 1; }
 
     /// Clears the points and the lists, and resets `StoreMode` and `Inited`.
     virtual void ClearAll();

@@ -439,6 +439,13 @@ double TZylBox::PointsToBuild() const {
     return count;
 }
 
+double TZylBox::ListsToBuild() const {
+    double count = 0;
+    for (const TFaceLayout& face : kFaceLayouts)
+        if (faces_.Contains(face.Face)) count += detail_[face.Inner];
+    return count;
+}
+
 void TZylBox::InitPoints() {
     Reserve(*this);
     for (const TFaceLayout& face : kFaceLayouts) {

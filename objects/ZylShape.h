@@ -37,6 +37,7 @@ public:
     void SetMode(TSphereMode value);
 
     double PointsToBuild() const override;
+    double ListsToBuild() const override { return slices_; }
     void Assign(const TPersistent* source) override;
     void WriteValues(IZylExchange& exchange) override;
     void ReadValues(IZylExchange& exchange) override;
@@ -84,6 +85,7 @@ public:
     void SetStacks(int value) { Reshape(stacks_, std::max(value, 1)); }
 
     double PointsToBuild() const override { return GridPoints(slices_, stacks_) * (1 + HasBase() + HasTop()); }
+    double ListsToBuild() const override { return slices_ * (1.0 + HasBase() + HasTop()); }
     void Assign(const TPersistent* source) override;
     void WriteValues(IZylExchange& exchange) override;
     void ReadValues(IZylExchange& exchange) override;
@@ -130,6 +132,7 @@ public:
     void SetStacks(int value) { Reshape(stacks_, std::max(value, 1)); }
 
     double PointsToBuild() const override { return GridPoints(slices_, stacks_); }
+    double ListsToBuild() const override { return slices_; }
     void Assign(const TPersistent* source) override;
     void WriteValues(IZylExchange& exchange) override;
     void ReadValues(IZylExchange& exchange) override;
@@ -166,6 +169,7 @@ public:
     void SetStacks(int value) { Reshape(stacks_, std::max(value, 1)); }
 
     double PointsToBuild() const override { return GridPoints(slices_, stacks_); }
+    double ListsToBuild() const override { return slices_; }
     void Assign(const TPersistent* source) override;
     void WriteValues(IZylExchange& exchange) override;
     void ReadValues(IZylExchange& exchange) override;
@@ -213,6 +217,7 @@ public:
     void SetDetailZ(int value) { SetDetail(2, value); }
 
     double PointsToBuild() const override;
+    double ListsToBuild() const override;
     void Assign(const TPersistent* source) override;
     void WriteValues(IZylExchange& exchange) override;
     void ReadValues(IZylExchange& exchange) override;

@@ -174,6 +174,7 @@ public:
     static double GetRad(double startRadius, double endRadius, int w, int n, TRadChange radChange);
 
     double PointsToBuild() const override;
+    double ListsToBuild() const override { return slices_ > 0 ? PointsToBuild() / (slices_ + 1.0) : 0; }
     /// Copies `Slices` and the sections, but not the start ring.
     void Assign(const TPersistent* source) override;
     void WriteValues(IZylExchange& exchange) override;
