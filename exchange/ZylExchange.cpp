@@ -264,7 +264,9 @@ TZylComponent* TZylExchange::GetRefObj(std::string_view name, TZylExchangeable* 
     return Reader().GetRefObj(name, reader, cls);
 }
 
-void TZylExchange::LoadSideFile(std::string_view name, double leastBytes, const TLoadFile& load) { Reader().LoadSideFile(name, leastBytes, load); }
+void TZylExchange::LoadSideFile(std::string_view name, double leastBytes, const TLoadFile& load) {
+    Reader().LoadSideFile(name, leastBytes, load);
+}
 
 std::string TZylExchange::toStr(std::span<const int> values) {
     return Join(values, [](int value) { return std::to_string(value); });

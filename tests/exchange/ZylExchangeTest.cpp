@@ -1,0 +1,470 @@
+#include <csignal>
+#include <regex>
+#include <set>
+
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+
+#include "core/ZylAbout.h"
+#include "core/ZylAttr.h"
+#include "core/ZylMat.h"
+#include "core/ZylTex.h"
+#include "exchange/ZylDocumentWriter.h"
+#include "exchange/ZylExchange.h"
+#include "host/Files.h"
+#include "objects/ZylGeom.h"
+#include "objects/ZylPointSet.h"
+#include "objects/ZylShape.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/Stage.h"
+
+namespace korvu {
+namespace {
+
+using testing::AllOf, testing::Contains, testing::Each, testing::ElementsAre, testing::HasSubstr, testing::IsEmpty,
+    testing::Pair, testing::StartsWith;
+
+std::string Repeat(std::string_view text, int count) {
+    std::string result;
+    for (int i = 0; i < count; ++i) result += text;
+    return result;
+}
+
+std::string WithCrLf(const std::string& text) { return std::regex_replace(text, std::regex("\n"), "\r\n"); }
+
+std::string RootLine(const std::string& separator) {
+    return "<ZYLGL version=\"" + ProductInfo.GetVersionString() + '"' + separator + " program=\"" +
+           ProductInfo.GetName() + '"';
+}
+
+/// A property object whose part in a document the test supplies.
+struct TProbe : TZylProperty {
+    void WriteValues(IZylExchange& exchange) override { Write(exchange); }
+    TZylExchangeable* ReadComp(IZylExchange& exchange, const TXMLTag&) override {
+        Read(exchange);
+        return nullptr;
+    }
+
+    std::function<void(IZylExchange&)> Write, Read;
+};
+
+class ZylExchange : public testing::Test {
+protected:
+    ZylExchange() { exchange.SetObjectNode(&node); }
+
+    template <class T>
+    T& Add(TZylNode* to = nullptr) {
+        auto* const item = new T(to ? to : &node);
+        (to ? to : &node)->Add(item);
+        return *item;
+    }
+    template <class T>
+    T& Item(int index) {
+        return dynamic_cast<T&>(*node.GetItems(index));
+    }
+    void AddTexture(TColor color) { Add<TZylTexture>().Bitmap().SetPixels(2, 2, std::vector(4, color)); }
+
+    std::string Save() {
+        exchange.SaveToFile("a.b.xml");
+        return ReadFile("a.b.xml");
+    }
+    void Load(const std::string& document) {
+        ReplaceFile("in.xml", document);
+        node.Clear();
+        exchange.LoadFromFile("in.xml");
+    }
+    void LoadItems(const std::string& items) { Load("<ZYLGL><Objects>" + items + "</Objects></ZYLGL>"); }
+    const std::vector<std::string>& Messages() const { return exchange.Messages(); }
+
+    void ExpectItStillWorks() {
+        exchange.OnProgress = nullptr;
+        exchange.SetObjectNode(&node);
+        LoadItems(R"(<TZYLSPHERE Radius="3"/>)");
+        Load(Save());
+        EXPECT_THAT(Messages(), IsEmpty());
+        ASSERT_EQ(node.Count(), 1);
+        EXPECT_EQ(Item<TZylSphere>(0).Radius(), 3);
+    }
+
+    TScratchFolder folder;
+    TZylNode node{nullptr};
+    TZylExchange exchange{nullptr};
+};
+
+TEST(GeneralFloatText, RoundsHalfAwayFromZeroAndPicksTheNotation) {
+    const std::tuple<double, int, std::string> cases[] = {
+        {0.25, 0, "0.25"},       {1.0 / 3, 2, "0.33"},       {123.4, 2, "1.2E2"}, {0.0001, 2, "0.0001"},
+        {0.00001, 2, "1E-5"},    {-1.55, 2, "-1.6"},         {0.125, 2, "0.13"},  {1.45, 2, "1.4"},
+        {99.5, 2, "1E2"},        {0.0000996, 2, "0.0001"},   {90, 2, "90"},       {1200, 8, "1200"},
+        {1.096, 3, "1.1"},       {1.0 / 3, 8, "0.33333333"}, {-0.0, 2, "0"},      {0.1, 99, "0.100000000000000006"},
+        {5e-324, 2, "4.9E-324"}, {-INFINITY, 2, "-INF"},     {NAN, 2, "NAN"},
+    };
+    for (const auto& [value, digits, text] : cases) EXPECT_EQ(GeneralFloatText(value, digits), text);
+}
+
+TEST_F(ZylExchange, MessagesStandBehindThePrefixOfTheirLevel) {
+    for (const int level : {0, 5, 10, 20, 30, 40, 41}) exchange.Error(level, "x");
+    EXPECT_THAT(Messages(), ElementsAre("Critical: x", "5 x", " Error: x", "  Warning: x", "   Hint: x", "     x"));
+}
+
+TEST_F(ZylExchange, WritesExactlyTheseBytes) {
+    TZylMaterial outside(nullptr);
+    outside.ColorDiffuse().SetColor(clWhite);
+    auto& line = Add<TZylLine>();
+    line.SetName("Rod");
+    line.SetLength(123.4F);
+    line.SetMaterial(&outside);
+    line.Transformation().Translation().SetValues(1, 0.25F, -2);
+    Add<TZylLine>().SetEnabled(false);
+    exchange.SetNoDefaultValues(true);
+    EXPECT_EQ(Save(), WithCrLf(RootLine("") + R"(>
+  <Objects ID="0">
+    <TZYLLINE ID="1" Name="Rod" ObjectName="Rod" Material="2" Length="1.2E2">
+      <Transformation>
+        <Translation P="1,0.25,-2"/>
+      </Transformation>
+    </TZYLLINE>
+  </Objects>
+  <Anchor>
+    <TZYLMATERIAL ID="2" Face="mfFrontBack">
+      <Ambient Color="00333333"/>
+      <Diffuse Color="00FFFFFF"/>
+      <Specular Color="00000000"/>
+      <Emission Color="00000000"/>
+    </TZYLMATERIAL>
+  </Anchor>
+</ZYLGL>
+)"));
+
+    node.Clear();
+    exchange.SetNoDefaultValues(false);
+    exchange.SetParamNewLine(true);
+    EXPECT_EQ(Save(), WithCrLf(RootLine("\n") + R"(
+ description="">
+  <Objects ID="0"
+ Name=""
+ Enabled="true"
+ Cached="false"
+ ProjectionEnabled="false"
+ ObjectName="">
+    <Transformation Order="toRotTraSca">
+      <Translation P="0,0,0"/>
+      <Rotation P="0,0,0"
+ Order="roXYZ"/>
+      <Scale P="1,1,1"/>
+    </Transformation>
+  </Objects>
+  <Anchor/>
+</ZYLGL>
+)"));
+}
+
+TEST_F(ZylExchange, ParametersAndValuesMayFollowNestedTags) {
+    TProbe probe;
+    probe.Write = [](IZylExchange& out) {
+        out.StartTag("Kept");
+        out.KeepTag();
+        out.StartTag("Dropped");
+        out.addtag("Owner", nullptr);
+        EXPECT_EQ(out.EndTag(), 0);
+        EXPECT_EQ(out.EndTag(), 3);
+        out.addvalue("some");
+        out.addtag("Filter", TZylTexFilter{tfMipMapping, tfMagFilter}, TZylTexFilterStr);
+        out.addvalue("thing");
+    };
+    exchange.SetNoDefaultValues(true);
+    exchange.SaveToFile("probe.xml", &probe);
+    EXPECT_THAT(ReadFile("probe.xml"), HasSubstr(WithCrLf(R"(
+  <Objects>
+    <TZylProperty Filter="tfMagFilter,tfMipMapping">something
+      <Kept>
+      </Kept>
+    </TZylProperty>
+  </Objects>
+</ZYLGL>)")));
+}
+
+TEST_F(ZylExchange, OddValuesReadAsTheirDefaults) {
+    TProbe probe;
+    int reads = 0;
+    probe.Read = [&](IZylExchange& in) {
+        ++reads;
+        EXPECT_EQ(in.getvalue("two", TZylMathVector{7, 8, 9}), (TZylMathVector{1.5, 8, 2}));
+        EXPECT_EQ(in.getvalue("odd", TZylMathVector{7, 8, 9}), (TZylMathVector{7, 8, -1e-5}));
+        EXPECT_FALSE(in.getvalue("flag", false));
+        EXPECT_EQ(in.getvalue("ID", -1), 4);
+        EXPECT_EQ(in.getenums("ID", TZylTexModeStr), tmBlend);
+        EXPECT_EQ(in.getenums("flag", TZylTexModeStr), tmModulate);
+        TZylTexFilter filter{tfMinFilter};
+        in.getvalue("set", filter, TZylTexFilterStr);
+        EXPECT_EQ(filter, (TZylTexFilter{tfMagFilter, tfMinFilter, tfMipMapping}));
+    };
+    ReplaceFile("in.xml", R"(<Objects><a TWO="1.5,2" odd="NAN,-INF,-1e-5" flag="True" ID="4" ID="tmBlend" )"
+                          R"(set=",tfMipMapping"/></Objects>)");
+    exchange.LoadFromFile("in.xml", &probe);
+    EXPECT_EQ(reads, 1);
+}
+
+TEST_F(ZylExchange, ATextCannotBreakOutOfItsValue) {
+    Add<TZylSphere>().SetObjectName(std::string("x\"/><TZYLBOX ID=\"9\"/>\r\n") + '\0');
+    const std::string document = Save();
+    EXPECT_THAT(Messages(), ElementsAre(StartsWith("  Warning: ObjectName")));
+    Load(document);
+    ASSERT_EQ(node.Count(), 1);
+    EXPECT_EQ(node.GetItems(0)->ObjectName(), "x'/><TZYLBOX ID='9'/>\r\n ");
+}
+
+TEST_F(ZylExchange, ASharedItemComesBackAsACopyInEachPlace) {
+    auto& shared = Add<TZylBox>(node.GetAnchor());
+    node.AddIndirect(&shared);
+    Add<TZylNode>().AddIndirect(&shared);
+    Load(Save());
+    const TZylRenderArray boxes = exchange.Objects(TZylBox::Class());
+    EXPECT_EQ(std::set(boxes.begin(), boxes.end()).size(), 3U);
+}
+
+TEST_F(ZylExchange, ReportsWhatItCannotReadAndGoesOn) {
+    exchange.SetFileDescription("stale");
+    LoadItems(R"(<TZYLLABEL><TZYLBOX ID="5"/></TZYLLABEL><TZylSphere Texture="5" Material="1"/><TZYLFOG ID="1"/>)");
+    EXPECT_EQ(node.Count(), 2);
+    EXPECT_EQ(exchange.FileDescription(), "");
+    EXPECT_THAT(Messages(), ElementsAre(" Error: Class TZYLLABEL not found.", "   Hint: Texture=5;Material=1;",
+                                        R"(  Warning: ID "Attributes" not found in "Texture=5;Material=1;")",
+                                        R"(  Warning: ID "Texture" not found in "Texture=5;Material=1;")",
+                                        "  Warning: RefClass(TZylMaterial,TZylFog)is not equal."));
+}
+
+TEST_F(ZylExchange, ASideFileNeverTakesTheNameOfOneInUse) {
+    AddTexture(clRed);
+    AddTexture(clLime);
+    AddTexture(clYellow);
+    Load(Save());
+    EXPECT_EQ(Item<TZylTexture>(1).FileName(), "a1.bmp");
+
+    // The three are now written later, not at all, and only because an index list refers to one.
+    Item<TZylTexture>(1).SetEnabled(false);
+    const std::unique_ptr<TZylTexture> outside(&Item<TZylTexture>(2));
+    node.RemoveComponent(outside.get());
+    node.Remove(outside.get());
+    Add<TZylBox>().NewPrimitiveArray(GL_POINTS).SetTexture(outside.get());
+    AddTexture(clBlue);
+    node.Move(3, 0);
+    EXPECT_THAT(Save(), HasSubstr("a3.bmp"));
+    TBitmap picture;
+    for (int number = 0; const TColor color : {clRed, clLime, clYellow, clBlue}) {
+        picture.LoadFromFile("a" + std::to_string(number++) + ".bmp");
+        EXPECT_EQ(picture.Pixel(0, 0), color);
+    }
+}
+
+TEST_F(ZylExchange, AFullDiskLeavesTheOldFiles) {
+    AddTexture(clRed);
+    const std::string document = Save();
+    const std::string picture = ReadFile("a0.bmp");
+    {
+        rlimit usual{};
+        getrlimit(RLIMIT_FSIZE, &usual);
+        const rlimit small{200, usual.rlim_max};
+        const TScopeExit restore([&, handler = std::signal(SIGXFSZ, SIG_IGN)] {
+            setrlimit(RLIMIT_FSIZE, &usual);
+            std::signal(SIGXFSZ, handler);
+        });
+        setrlimit(RLIMIT_FSIZE, &small);
+        Item<TZylTexture>(0).Bitmap().SetSize(64, 64);
+        EXPECT_THROW(Save(), EFileError);
+        node.Clear();
+        EXPECT_THROW(Save(), EFileError);
+    }
+    EXPECT_EQ(ReadFile("a.b.xml"), document);
+    EXPECT_EQ(ReadFile("a0.bmp"), picture);
+    ExpectItStillWorks();
+}
+
+TEST_F(ZylExchange, ProgressRunsFromZeroToOneAndNoFurther) {
+    std::vector<std::pair<double, std::string>> events;
+    exchange.OnProgress = [&](double done, const std::string& text) { events.emplace_back(done, text); };
+    Add<TZylFog>(&Add<TZylNode>());
+    Add<TZylFog>();
+    exchange.SetNoDefaultValues(true);
+    Load(Save());
+    EXPECT_THAT(events, ElementsAre(Pair(0, "SaveXML"), Pair(0.5, ""), Pair(1, ""), Pair(1, ""),
+                                    Pair(1, "SaveXML finished"), Pair(0, "LoadXML"),
+                                    Pair(testing::DoubleNear(0.995, 0.005), ""), Pair(1, "LoadXML finished")));
+
+    events.clear();
+    exchange.SaveToFile("", &node);
+    exchange.SaveToFile("none.xml", nullptr);
+    EXPECT_THAT(events, ElementsAre(Pair(0, "SaveXML"), Pair(1, "SaveXML finished")));
+    EXPECT_THAT(Messages(), ElementsAre(StartsWith("Critical:")));
+    EXPECT_FALSE(FindFile("none.xml"));
+}
+
+TEST_F(ZylExchange, WorksAgainAfterEveryKindOfFailure) {
+    for (const char* document : {"", "<ZYLGL><objects><TZYLBOX></TZYLBOX></objects></ZYLGL>",
+                                 "<ZYLGL><Objects><TZYLNODE><TZYLBOX Width=\"2", "<Objects></Objects"}) {
+        Load(document);
+        EXPECT_THAT(Messages(), ElementsAre(StartsWith("Critical:"))) << document;
+        ExpectItStillWorks();
+    }
+
+    EXPECT_THROW(LoadItems(R"(<TZYLNODE><TZYLSPHERE Radius="1,5"/></TZYLNODE>)"), EConvertError);
+    EXPECT_EQ(node.CountAllItems(false), 1);
+    ExpectItStillWorks();
+    EXPECT_THROW(exchange.LoadFromFile("missing.xml"), EFileError);
+    ExpectItStillWorks();
+    EXPECT_THROW(exchange.SaveToFile("missing/a.xml"), EFileError);
+    ExpectItStillWorks();
+
+    exchange.OnProgress = [](double done, const std::string&) { done > 0 ? throw Exception("cancelled") : void(); };
+    EXPECT_THROW(Save(), Exception);
+    EXPECT_THROW(LoadItems(""), Exception);
+    ExpectItStillWorks();
+}
+
+TEST_F(ZylExchange, AnOperationRefusesASecondOne) {
+    Add<TZylBox>();
+    const std::string document = Save();
+    bool meddling = false;
+    exchange.OnProgress = [&](double, const std::string& text) {
+        if (meddling || !text.empty()) return;
+        const TScopedValue once(meddling, true);
+        exchange.Clear();
+        exchange.LoadFromFile("a.b.xml");
+        exchange.SaveToFile("inner.xml");
+    };
+    EXPECT_EQ(Save(), document);
+    EXPECT_THAT(Messages(), ElementsAre(StartsWith("Critical:"), StartsWith("Critical:")));
+    Load(document);
+    EXPECT_THAT(Messages(), ElementsAre(StartsWith("Critical:"), StartsWith("Critical:")));
+    EXPECT_EQ(node.Count(), 1);
+    EXPECT_FALSE(FindFile("inner.xml"));
+}
+
+TEST_F(ZylExchange, AProgressHandlerMayDestroyAnythingAtAnyTime) {
+    auto& material = Add<TZylMaterial>();
+    for (int i = 0; i < 3; ++i) {
+        auto& box = Add<TZylBox>(&Add<TZylNode>());
+        box.SetMaterial(&material);
+        box.Init();
+        box.SetStoreMode(smAll);
+    }
+    const std::string document = Save();
+
+    enum TVictim { kLists, kItems, kNode, kExchange };
+    for (const TVictim victim : {kLists, kItems, kNode, kExchange}) {
+        for (const bool saving : {false, true}) {
+            for (int moment = 0; moment < 7; ++moment) {
+                auto target = std::make_unique<TZylNode>(nullptr);
+                auto doomed = std::make_unique<TZylExchange>(nullptr);
+                if (saving) doomed->LoadFromFile("a.b.xml", target.get());
+                int events = 0;
+                doomed->OnProgress = [&](double, const std::string&) {
+                    if (events++ != moment) return;
+                    for (TZylRender* box : target->FindItemList(TZylBox::Class()))
+                        static_cast<TZylBox*>(box)->ClearAll();
+                    if (victim == kItems) target->Clear();
+                    if (victim == kNode) target.reset();
+                    if (victim == kExchange) doomed.reset();
+                };
+                ReplaceFile("out.xml", "old");
+                saving ? doomed->SaveToFile("out.xml", target.get()) : doomed->LoadFromFile("a.b.xml", target.get());
+                ASSERT_GT(events, moment);
+                if (victim != kNode) continue;
+                EXPECT_THAT(doomed->Messages(), Contains(StartsWith("Critical:")));
+                EXPECT_EQ(ReadFile("out.xml"), "old");
+            }
+        }
+    }
+}
+
+TEST_F(ZylExchange, FramesDrawnDuringALoadLeaveNoTraceInTheScene) {
+    TStage stage;
+    stage.SetScene({&node});
+    const std::string pause(2000, ' ');
+    const std::string items =
+        R"(<TZYLTUBE Cached="true" Attributes="1">)" + pause +
+        R"(<Section EndPos="0,0.5,0.5" Radius="0.5" Stacks="2"/></TZYLTUBE>)" + pause +
+        R"(<TZYLNODE><Anchor><TZYLATTRIBUTES ID="1" PolygonMode="pmLine" LineStipple="lsSolid"/></Anchor></TZYLNODE>)";
+    LoadItems(items);
+    const TShot undisturbed = stage.WindowShot();
+    ASSERT_GT(undisturbed.Count(clWhite), 0);
+
+    node.SetCached(true);
+    exchange.OnProgress = [&](double, const std::string&) { stage.WindowShot(); };
+    LoadItems(items);
+    EXPECT_EQ(stage.WindowShot(), undisturbed);
+}
+
+TEST_F(ZylExchange, SkipsWhatIsNestedTooDeep) {
+    LoadItems(Repeat("<TZYLNODE>", 100'000) + Repeat("</TZYLNODE>", 100'000) + "<TZYLTORUS></TZYLTORUS>");
+    EXPECT_THAT(Messages(), ElementsAre(AllOf(StartsWith(" Error:"), HasSubstr("500"))));
+    EXPECT_EQ(exchange.Objects(TZylNode::Class()).size(), 498U);
+    EXPECT_EQ(node.Count(), 2);
+
+    TStage stage;
+    stage.SetScene({&node});
+    EXPECT_GT(stage.Shot().Count(clWhite), 0);
+}
+
+TEST_F(ZylExchange, SkipsMeshesThatAreTooLargeAndListsThatDoNotFit) {
+    TStage stage;
+    stage.SetScene({&node});
+    for (
+        const char* hostile : {
+            R"(<TZYLSPHERE Slices="4000" Stacks="4000"/>)",
+            R"(<TZYLSPHERE Mode="smRegular" Slices="2147483647" Stacks="2147483647"/>)",
+            R"(<TZYLCYLINDER Slices="3000" Stacks="3000" Closed="true"/>)",
+            R"(<TZYLDISC Slices="2147483647"/>)",
+            R"(<TZYLTORUS Slices="65535" Stacks="65535"/>)",
+            R"(<TZYLRECTANGLE DetailX="1" DetailY="7000000"/>)",
+            R"(<TZYLBOX Faces="bfFront" DetailX="2147483647" DetailY="2147483647"/>)",
+            R"(<TZYL3DOBJ overdraw="65536" stacks="65536"/>)",
+            R"(<TZYLSURFACEPLOT slices="1" stacks="7000000"/>)",
+            R"(<TZYLTUBE slices="1"><Section Stacks="7000000"/></TZYLTUBE>)",
+            R"(<TZYLTUBE><Section Stacks="2147483647"/><Section Stacks="2147483647"/></TZYLTUBE>)",
+            R"(<TZYLCUSTOMOBJ Inited="true"><Points><Point P="0,0,0"/></Points><Primitive Indices="0,1"/></TZYLCUSTOMOBJ>)",
+            R"(<TZYLCUSTOMOBJ Inited="true"><Primitive Indices="-1" Material="0"/></TZYLCUSTOMOBJ>)",
+        }) {
+        LoadItems(hostile);
+        ASSERT_THAT(Messages(), ElementsAre(StartsWith(" Error:"))) << hostile;
+        EXPECT_EQ(stage.Shot().Count(clWhite), 0) << hostile;
+    }
+
+    Load(R"(<Objects><TZYLSPHERE Slices="9000" Stacks="9000">)");
+    EXPECT_EQ(node.Count(), 0);
+    EXPECT_THROW(LoadItems(R"(<TZYLSPHERE Slices="9000" Stacks="9000" ObjectID="x"/>)"), EConvertError);
+    EXPECT_NO_THROW(stage.Shot());
+}
+
+TEST_F(ZylExchange, AShortDocumentGetsOneHugeMeshButNotMany) {
+    LoadItems(Repeat(R"(<TZYLTORUS Slices="3999" Stacks="3999"/>)", 50) + "<TZYLBOX></TZYLBOX>");
+    EXPECT_EQ(node.Count(), 2);
+    EXPECT_THAT(Messages(), AllOf(testing::SizeIs(49), Each(StartsWith(" Error: TZylTorus"))));
+}
+
+TEST_F(ZylExchange, APointSetCannotMakeAnyGridOfItsFile) {
+    Add<TZylPointSet>().SavetoFile("empty.int");
+    for (const char* grid : {R"(GridSizeX="1" GridSizeY="16000000")", R"(GridSizeX="4001" GridSizeY="4000")"}) {
+        LoadItems("<TZYLPOINTSET FileName=\"empty.int\" " + std::string(grid) + "/>");
+        EXPECT_THAT(Messages(), ElementsAre(StartsWith(" Error:"))) << grid;
+        EXPECT_EQ(Item<TZylPointSet>(0).Points().Count(), 0);
+    }
+}
+
+TEST_F(ZylExchange, OneFileCannotBeLoadedOverAndOver) {
+    ReplaceFile("data", std::string(10'000'000, 'x'));
+    int loads = 0;
+    TProbe probe;
+    probe.Read = [&](IZylExchange& in) {
+        in.LoadSideFile(in.getvalue("File", ""), 0, [&](const std::string&) { return ++loads, 900'000'000; });
+    };
+    std::string document = "<Objects>";
+    for (int i = 0; i < 10; ++i) document += "<a File=\"" + Repeat("./", i) + "DATA\"/>";
+    ReplaceFile("in.xml", document + "</Objects>");
+    exchange.LoadFromFile("in.xml", &probe);
+    EXPECT_EQ(loads, 4);
+    EXPECT_THAT(Messages(), AllOf(testing::SizeIs(6), Each(StartsWith(" Error: File"))));
+}
+
+}  // namespace
+}  // namespace korvu
