@@ -1,0 +1,66 @@
+#include "bench/Figure.h"
+#include "host/Graphics.h"
+#include "objects/ZylCustomObj.h"
+
+namespace korvu {
+namespace {
+
+constexpr int kColumns = 1000;
+
+TZylMathVector Hills(int row, int column) {
+    const double x = column * 0.05, y = row * 0.05;
+    return {x, y, std::sin(x) * std::cos(y)};
+}
+
+/// Strips with points of their own, all of them shared, so that nearly every point has a twin to be found.
+void BuildTerrain(TZylPrimitiveObj& mesh, int pointCount) {
+    TZylPrimitivePoints& points = mesh.Points();
+    for (int strip = 0; points.Count() < pointCount; ++strip) {
+        mesh.AddStrips(GL_QUAD_STRIP, {.First = points.Count(), .Strips = 1, .Pairs = kColumns, .StripStep = kColumns});
+        for (const int row : {strip + 1, strip}) {
+            for (int column = 0; column < kColumns; ++column)
+                points.SetShared(points.Add(Hills(row, column), {0, 0, 1}, Hills(row, column)), true, true);
+        }
+    }
+}
+
+void FreeEveryOtherStrip(TZylPrimitiveObj& mesh) {
+    for (int i = 0; i < mesh.PrimitiveCount(); i += 2) mesh.GetPrimitive(i)->SetEnabled(false);
+    mesh.FreeUnusedPoints();
+}
+
+double WeldingTime(int pointCount) {
+    TZylCustomObj mesh(nullptr);
+    return CpuSeconds([&] {
+        for (int row = 1; row < pointCount / kColumns; ++row) {
+            for (int column = 1; column < kColumns; ++column)
+                mesh.AddQuad(Hills(row - 1, column - 1), Hills(row - 1, column), Hills(row, column),
+                             Hills(row, column - 1));
+        }
+    });
+}
+
+void Measure(TFigure& figure) {
+    const auto compare = [&](const std::string& label, const std::function<double(int)>& time) {
+        figure.Compare([&] { return time(1'000'000); }, [&] { return time(100'000); }, label);
+    };
+    const auto onTerrain = [](const std::function<void(TZylPrimitiveObj&)>& operation) {
+        return [operation](int pointCount) {
+            TZylPrimitiveObj mesh(nullptr);
+            BuildTerrain(mesh, pointCount);
+            return CpuSeconds([&] { operation(mesh); });
+        };
+    };
+    const TBitmap relief(256, 256);
+    figure.Runs = 5;
+    compare("CalcNormals", onTerrain(&TZylPrimitiveObj::CalcNormals));
+    compare("Extrude", onTerrain([](auto& mesh) { mesh.Extrude(0.1, 2, true); }));
+    compare("SetReliefBitmap", onTerrain([&](auto& mesh) { mesh.SetReliefBitmap(relief, 0.1F, 1, 1); }));
+    compare("FreeUnusedPoints", onTerrain(FreeEveryOtherStrip));
+    compare("welding", WeldingTime);
+}
+
+const bool registered = RegisterFigure("mesh-growth", 20, Measure);
+
+}  // namespace
+}  // namespace korvu

@@ -1,0 +1,84 @@
+#include "core/ZylMat.h"
+#include "exchange/ZylExchange.h"
+#include "host/Files.h"
+#include "tests/support/MeshChecks.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/Vectors.h"
+
+namespace korvu {
+namespace {
+
+using testing::ElementsAre;
+
+class MeshDocument : public testing::Test {
+protected:
+    TZylPrimitiveObj& Load() {
+        loaded_.Clear();
+        exchange_.LoadFromFile("mesh.xml", &loaded_);
+        return dynamic_cast<TZylPrimitiveObj&>(*loaded_.GetItems(0));
+    }
+    TZylPrimitiveObj& LoadMeshOf(const std::string& tags) {
+        ReplaceFile("mesh.xml", "<ZYLGL><Objects><TZYLPRIMITIVEOBJ Inited=\"true\">" + tags +
+                                    "</TZYLPRIMITIVEOBJ></Objects></ZYLGL>");
+        return Load();
+    }
+
+    TScratchFolder folder_;
+    TZylNode loaded_{nullptr};
+    TZylExchange exchange_{nullptr};
+};
+
+TEST_F(MeshDocument, HoldsWhatTheStoreModeSaysEvenWithoutDefaultValues) {
+    TZylNode node(nullptr);
+    TZylMaterial material(nullptr);
+    auto* const mesh = new TZylPrimitiveObj(&node);
+    node.Add(mesh);
+    mesh->Points().SetCount(1);
+    mesh->Points().Add({1, 2, 3}, {0, 1, 0}, {0.5, 0, 0});
+    mesh->Points().SetShared(1, true, true);
+    mesh->AddPrimitiveArray(GL_POINTS);
+    mesh->NewPrimitiveArray(GL_LINES).AddIndices({1, 0});
+    mesh->SetMaterial(&material);
+    mesh->GetPrimitive(0)->SetMaterial(nullptr);
+    mesh->TextureFlags().SetScaleX(0);
+    mesh->SetInited(true);
+    exchange_.SetNoDefaultValues(true);
+
+    for (const TZylStoreMode mode : {smDefault, smPoints, smAll}) {
+        mesh->SetStoreMode(mode);
+        exchange_.SaveToFile("mesh.xml", &node);
+        const TZylPrimitiveObj& read = Load();
+        EXPECT_EQ(read.StoreMode(), mode);
+        EXPECT_EQ(read.TextureFlags().ScaleX(), 0);
+        EXPECT_EQ(read.Points().Count(), mode == smDefault ? 0 : 2);
+        EXPECT_EQ(read.Inited(), mode == smAll);
+        ASSERT_EQ(read.PrimitiveCount(), mode == smAll ? 2 : 0);
+    }
+    const TZylPrimitiveObj& read = Load();
+    EXPECT_THAT(read.Points().Positions(), ElementsAre(ZEROVEC, ToVec(1, 2, 3)));
+    EXPECT_THAT(read.Points().Normals(), ElementsAre(ZEROVEC, ToVec(0, 1, 0)));
+    EXPECT_THAT(read.Points().Flags(), ElementsAre(0, 3));
+    EXPECT_EQ(IndicesOf(read, 1), (iArray{1, 0}));
+    EXPECT_EQ(read.GetPrimitive(0)->Material(), nullptr);
+    EXPECT_TRUE(read.Material() && read.GetPrimitive(1)->Material() == read.Material());
+}
+
+TEST_F(MeshDocument, ReadsGapsInTheIndicesAsZeroAndRaisesForWords) {
+    const TZylPrimitiveObj& mesh = LoadMeshOf(R"(<Primitive Indices="1,,2"/><Primitive Indices="1,2,"/>)"
+                                              R"(<Points><Point/><Point/><Point/></Points>)");
+    EXPECT_EQ(IndicesOf(mesh, 0), (iArray{1, 0, 2}));
+    EXPECT_EQ(IndicesOf(mesh, 1), (iArray{1, 2}));
+    EXPECT_THROW(LoadMeshOf(R"(<Primitive Indices="1,two"/>)"), EConvertError);
+}
+
+TEST_F(MeshDocument, DropsEnabledListsThatDoNotFit) {
+    const TZylPrimitiveObj& mesh =
+        LoadMeshOf(R"(<Points><Point/></Points><Primitive Indices="1"/><Primitive Indices="-1"/>)"
+                   R"(<Primitive Type="10" Indices="0"/><Primitive Enabled="false" Indices="7"/>)");
+    EXPECT_EQ(mesh.PrimitiveCount(), 1);
+    EXPECT_EQ(IndicesOf(mesh, 0), iArray{7});
+    EXPECT_THAT(exchange_.Messages(), ElementsAre(testing::HasSubstr("3 of the index lists")));
+}
+
+}  // namespace
+}  // namespace korvu

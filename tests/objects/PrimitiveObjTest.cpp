@@ -1,0 +1,173 @@
+// Building, drawing and picking a mesh.
+
+#include <gmock/gmock.h>
+
+#include "core/ZylAttr.h"
+#include "core/ZylMat.h"
+#include "core/ZylTex.h"
+#include "tests/support/MeshChecks.h"
+#include "tests/support/Stage.h"
+
+namespace korvu {
+namespace {
+
+/// Two white squares side by side, in a list each.
+class MeshRender : public testing::Test {
+protected:
+    MeshRender() {
+        unlit_.SetLighting(false);
+        for (const double x : {-0.9, 0.1}) {
+            mesh_->NewPrimitiveArray(GL_QUADS).AddRange(mesh_->Points().Count(), 4);
+            for (const auto& [dx, y] : {std::pair(0.0, -0.4), {0.8, -0.4}, {0.8, 0.4}, {0.0, 0.4}})
+                mesh_->Points().Add(x + dx, y, 0);
+        }
+        mesh_->SetInited(true);
+        stage_.SetScene({&unlit_, mesh_});
+    }
+
+    using THalves = std::pair<TColor, TColor>;
+    THalves Halves() {
+        const TShot shot = stage_.Shot();
+        return {shot.At(25, 50), shot.At(75, 50)};
+    }
+    TZylTexture& PlainTexture(TColor color) {
+        auto& texture = stage_.Make<TZylTexture>();
+        texture.Bitmap().SetPixels(2, 2, std::vector(4, color));
+        return texture;
+    }
+    TZylPrimitiveArray& List(int i) { return *mesh_->GetPrimitive(i); }
+
+    TStage stage_;
+    TZylAttributes& unlit_ = stage_.Make<TZylAttributes>();
+    TZylPrimitiveObj* mesh_ = &stage_.Make<TZylPrimitiveObj>();
+};
+
+TEST_F(MeshRender, BuildsOnceUnlessTheBuildFails) {
+    int builds = 0;
+    mesh_->OnAfterInit = [&](TObject*) {
+        if (++builds == 1) throw Exception("not yet");
+    };
+    mesh_->SetStoreMode(smAll);
+    EXPECT_THROW(mesh_->Init(), Exception);
+    EXPECT_FALSE(mesh_->Inited());
+    EXPECT_EQ(Halves(), THalves(clBlack, clBlack));
+    Halves();
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(mesh_->StoreMode(), smDefault);
+}
+
+TEST_F(MeshRender, GivesEachListItsOwnTexture) {
+    mesh_->SetTextured(true);
+    mesh_->SetTexture(&PlainTexture(clRed));
+    EXPECT_EQ(Halves(), THalves(clRed, clRed));
+    List(1).SetTexture(&PlainTexture(clLime));
+    EXPECT_EQ(Halves(), THalves(clRed, clLime));
+    List(1).Texture()->SetEnabled(false);
+    EXPECT_EQ(Halves(), THalves(clRed, clWhite));
+    List(1).SetTexture(nullptr);
+    EXPECT_EQ(Halves(), THalves(clRed, clRed));
+    List(1).SetTextured(false);
+    EXPECT_EQ(Halves(), THalves(clRed, clWhite));
+}
+
+TEST_F(MeshRender, MirrorsTheTextureWithEnvMapping) {
+    auto& texture = stage_.Make<TZylTexture>();
+    texture.Bitmap().SetPixels(2, 1, {clRed, clLime});
+    mesh_->SetTextured(true);
+    mesh_->SetTexture(&texture);
+    for (int i = 0; i < 8; ++i) mesh_->Points().SetVector(i, daNormal, {i < 4 ? 0.6 : -0.6, 0, 0.8});
+    mesh_->TextureFlags().SetEnvMapping(true);
+    EXPECT_EQ(Halves(), THalves(clLime, clRed));
+    mesh_->TextureFlags().SetEnvMapping(false);
+    EXPECT_EQ(Halves(), THalves(clRed, clRed));
+}
+
+TEST_F(MeshRender, DrawsOnlyEnabledListsThatFit) {
+    List(0).SetEnabled(false);
+    EXPECT_EQ(Halves(), THalves(clBlack, clWhite));
+    List(0).SetEnabled(true);
+    mesh_->NewPrimitiveArray(GL_TRIANGLES).AddIndices({0, 1, 1 << 30});
+    mesh_->NewPrimitiveArray(77).AddRange(0, 4);
+    mesh_->Points().SetCount(7);
+    EXPECT_EQ(Halves(), THalves(clWhite, clBlack));
+}
+
+TEST_F(MeshRender, PicksTheListUnderThePoint) {
+    stage_.Open();
+    TObject* hit = nullptr;
+    EXPECT_EQ(stage_.View.GetObj(25, 50, hit), 0);
+    EXPECT_EQ(stage_.View.GetObj(75, 50, hit), 1);
+    EXPECT_EQ(hit, mesh_);
+    EXPECT_EQ(stage_.View.GetObj(50, 5, hit), -2);
+}
+
+TEST_F(MeshRender, RendersTheMaterialForEachListAndSurvivesItsHandler) {
+    auto& material = stage_.Make<TZylMaterial>();
+    mesh_->SetMaterial(&material);
+    int calls = 0;
+    material.OnBeforeRender = [&](TZylCustomView*) { mesh_->Points().SetSize(1000 * ++calls); };
+    EXPECT_EQ(Halves(), THalves(clWhite, clWhite));
+    EXPECT_EQ(calls, 2);
+
+    material.OnBeforeRender = [&](TZylCustomView*) { mesh_->DeletePrimitiveArray(1); };
+    EXPECT_EQ(Halves(), THalves(clWhite, clBlack));
+    material.OnBeforeRender = [&](TZylCustomView*) { mesh_->ClearPoints(); };
+    EXPECT_EQ(Halves(), THalves(clBlack, clBlack));
+
+    mesh_->Points().SetCount(4);
+    material.OnBeforeRender = [&](TZylCustomView*) { delete std::exchange(mesh_, nullptr); };
+    EXPECT_EQ(Halves(), THalves(clBlack, clBlack));
+    EXPECT_EQ(mesh_, nullptr);
+}
+
+TEST_F(MeshRender, KeepsItsArraysFromAMeshThatAHandlerDraws) {
+    auto& inner = stage_.Make<TZylPrimitiveObj>();
+    inner.Assign(mesh_);
+    inner.DeletePrimitiveArray(0);
+
+    TZylPrimitivePoints& points = mesh_->Points();
+    points.Define({daColor});
+    points.SetRenderArrays({daVertex, daColor});
+    std::ranges::fill(points.EditColors(), ColorParams(clBlue));
+    mesh_->DeletePrimitiveArray(1);
+    mesh_->SetMaterial(&stage_.Make<TZylMaterial>());
+    mesh_->Material()->OnAfterRender = [&](TZylCustomView* view) { inner.Render(view); };
+    EXPECT_EQ(Halves(), THalves(clBlue, clWhite));
+}
+
+TEST(MeshLists, TakeTheLinksOfTheObject) {
+    TZylPrimitiveObj mesh(nullptr), copy(nullptr);
+    TZylTexture texture(nullptr);
+    TZylMaterial material(nullptr);
+    mesh.SetTextured(true);
+    mesh.SetTexture(&texture);
+    TZylPrimitiveArray& quads = mesh.GetPrimitiveArray(GL_QUADS);
+    mesh.SetMaterial(&material);
+    EXPECT_EQ(&mesh.GetPrimitiveArray(GL_QUADS), &quads);
+    EXPECT_TRUE(quads.Textured() && quads.Texture() == &texture && quads.Material() == &material);
+
+    mesh.AddIndex(5);
+    mesh.AddIndex(6, 3);
+    EXPECT_THROW(mesh.AddIndex(7, -1), EListError);
+    mesh.SetInited(true);
+    mesh.SetStoreMode(smAll);
+    copy.Assign(&mesh);
+    EXPECT_TRUE(copy.Inited() && copy.Textured() && copy.StoreMode() == smDefault);
+    EXPECT_EQ(IndicesOf(copy, 0), iArray{5});
+    const TZylPrimitiveArray& copied = *copy.GetPrimitive(0);
+    EXPECT_TRUE(!copied.Textured() && copied.Texture() == &texture && !copied.Material());
+}
+
+TEST(MeshLists, FormGridsAndAreDeletedInRanges) {
+    TZylPrimitiveObj mesh(nullptr);
+    mesh.AddStrips(GL_QUAD_STRIP, {.Strips = 3, .Pairs = 2, .StripStep = 2});
+    mesh.AddStrips(GL_QUAD_STRIP, {.First = 8, .Strips = 2, .Pairs = 2, .StripStep = 1, .PairStep = 3, .Reversed = true});
+    mesh.DeletePrimitiveArray(-1, 3);
+    mesh.DeletePrimitiveArray(2, 9);
+    EXPECT_EQ(mesh.PrimitiveCount(), 2);
+    EXPECT_EQ(IndicesOf(mesh, 0), (iArray{4, 6, 5, 7}));
+    EXPECT_EQ(IndicesOf(mesh, 1), (iArray{9, 8, 12, 11}));
+}
+
+}  // namespace
+}  // namespace korvu
