@@ -1,6 +1,7 @@
 #include "objects/ZylCoincidence.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <random>
 
@@ -34,6 +35,20 @@ std::uint32_t HashOf(std::int64_t x, std::int64_t y, std::int64_t z) {
         hash ^= hash >> 32;
     }
     return static_cast<std::uint32_t>(hash);
+}
+
+/// Calls `visit` with the hash of each cell that comes within `reach` of a position.
+template <class Visitor>
+void VisitCells(const TZylMathVector& position, double reach, Visitor visit) {
+    if (!IsFinite(position)) return;
+    const auto cellsAround = [reach](double coordinate) {
+        const double margin = std::abs(coordinate) + reach < kHuge ? reach : 0;
+        return std::pair(CellOf(coordinate - margin), CellOf(coordinate + margin));
+    };
+    const auto xs = cellsAround(position.x), ys = cellsAround(position.y), zs = cellsAround(position.z);
+    for (std::int64_t x = xs.first; x <= xs.second; ++x)
+        for (std::int64_t y = ys.first; y <= ys.second; ++y)
+            for (std::int64_t z = zs.first; z <= zs.second; ++z) visit(HashOf(x, y, z));
 }
 
 constexpr double TZylMathVector::*kAxes[] = {&TZylMathVector::x, &TZylMathVector::y, &TZylMathVector::z};
@@ -77,10 +92,14 @@ bool Touch(const TCloud& a, const TCloud& b) {
 /// distance, so they are quick to search; and only a clump that is more than one spot can touch another.
 class TClumps {
 public:
+    /// Points are mostly put up for this search because they have a twin, so half as many founders are expected.
     TClumps(std::span<const TZylMathVector> positions, std::span<const int> candidates)
-        : positions_(positions), candidates_(candidates), finder_(static_cast<int>(candidates.size())) {
+        : positions_(positions), candidates_(candidates), finder_(static_cast<int>(candidates.size() / 2)) {
         clumpOf_.reserve(candidates.size());
-        for (const int point : candidates) clumpOf_.push_back(Enter(point));
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (i + kLookAhead < candidates.size()) finder_.Prefetch(positions[candidates[i + kLookAhead]]);
+            clumpOf_.push_back(Enter(candidates[i]));
+        }
         parents_.resize(founders_.size());
         std::iota(parents_.begin(), parents_.end(), 0);
         if (!loose_.empty()) JoinTouching();
@@ -89,6 +108,8 @@ public:
     int MasterOf(std::size_t candidate) { return founders_[Root(clumpOf_[candidate])]; }
 
 private:
+    static constexpr std::size_t kLookAhead = 16;
+
     int Enter(int point) {
         const TZylMathVector& position = positions_[point];
         if (const int clump = finder_.Find(position); clump >= 0) {
@@ -169,23 +190,19 @@ void TPointFinder::Add(const TZylMathVector& position, int number) {
 
 template <class Visitor>
 void TPointFinder::VisitNear(const TZylMathVector& position, double reach, Visitor visit) const {
-    if (!IsFinite(position)) return;
-    const auto cellsAround = [reach](double coordinate) {
-        const std::int64_t low = CellOf(coordinate - reach), high = CellOf(coordinate + reach);
-        const bool huge = std::abs(coordinate) + reach >= kHuge;
-        return huge ? std::pair(CellOf(coordinate), CellOf(coordinate)) : std::pair(low, high);
-    };
-    const auto xs = cellsAround(position.x), ys = cellsAround(position.y), zs = cellsAround(position.z);
-    for (std::int64_t x = xs.first; x <= xs.second; ++x) {
-        for (std::int64_t y = ys.first; y <= ys.second; ++y) {
-            for (std::int64_t z = zs.first; z <= zs.second; ++z) {
-                for (int i = cells_[SlotOf(HashOf(x, y, z))].First; i >= 0; i = entries_[i].Next) {
-                    const TZylMathVector d = entries_[i].Position - position;
-                    if (std::max({std::abs(d.x), std::abs(d.y), std::abs(d.z)}) < reach) visit(entries_[i].Number);
-                }
-            }
+    VisitCells(position, reach, [&](std::uint32_t hash) {
+        for (int i = cells_[SlotOf(hash)].First; i >= 0; i = entries_[i].Next) {
+            const TZylMathVector d = entries_[i].Position - position;
+            if (std::max({std::abs(d.x), std::abs(d.y), std::abs(d.z)}) < reach) visit(entries_[i].Number);
         }
-    }
+    });
+}
+
+void TPointFinder::Prefetch(const TZylMathVector& position) const {
+    VisitCells(position, tolerance, [this](std::uint32_t hash) {
+        __builtin_prefetch(&cells_[hash & (cells_.size() - 1)]);
+        std::atomic_signal_fence(std::memory_order_seq_cst);  // or GCC drops the call as having no effect
+    });
 }
 
 int TPointFinder::Find(const TZylMathVector& position) const {

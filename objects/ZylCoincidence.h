@@ -35,6 +35,8 @@ public:
     int Find(const TZylMathVector& position) const;
     /// The numbers of all points that are closer than `reach`, a few times `tolerance`, on every axis.
     iArray FindAll(const TZylMathVector& position, double reach) const;
+    /// Says that this position will soon be looked up. In a large mesh a search mostly waits for memory.
+    void Prefetch(const TZylMathVector& position) const;
 
 private:
     struct TEntry {

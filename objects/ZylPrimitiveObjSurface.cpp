@@ -98,6 +98,7 @@ iArray TZylPrimitiveObj::CalcMaster(int bit) const {
     std::iota(master.begin(), master.end(), 0);
     const std::span<const TZylMathVector> positions = points_.Positions();
     iArray candidates;
+    candidates.reserve(positions.size());
     for (int i = 0; i < std::ssize(positions); ++i)
         if (points_.GetFlag(i, bit)) candidates.push_back(i);
     FindMasters(positions, candidates, master);
