@@ -65,7 +65,7 @@ TEST_F(MeshDocument, HoldsWhatTheStoreModeSaysEvenWithoutDefaultValues) {
 
 TEST_F(MeshDocument, ReadsGapsInTheIndicesAsZeroAndRaisesForWords) {
     const TZylPrimitiveObj& mesh = LoadMeshOf(R"(<Primitive Indices="1,,2"/><Primitive Indices="1,2,"/>)"
-                                              R"(<Points><Point/><Point/><Point/></Points>)");
+                                              R"(<Points><Point F="0"/><Point F="0"/><Point F="0"/></Points>)");
     EXPECT_EQ(IndicesOf(mesh, 0), (iArray{1, 0, 2}));
     EXPECT_EQ(IndicesOf(mesh, 1), (iArray{1, 2}));
     EXPECT_THROW(LoadMeshOf(R"(<Primitive Indices="1,two"/>)"), EConvertError);
@@ -73,7 +73,7 @@ TEST_F(MeshDocument, ReadsGapsInTheIndicesAsZeroAndRaisesForWords) {
 
 TEST_F(MeshDocument, DropsEnabledListsThatDoNotFit) {
     const TZylPrimitiveObj& mesh =
-        LoadMeshOf(R"(<Points><Point/></Points><Primitive Indices="1"/><Primitive Indices="-1"/>)"
+        LoadMeshOf(R"(<Points><Point F="0"/></Points><Primitive Indices="1"/><Primitive Indices="-1"/>)"
                    R"(<Primitive Type="10" Indices="0"/><Primitive Enabled="false" Indices="7"/>)");
     EXPECT_EQ(mesh.PrimitiveCount(), 1);
     EXPECT_EQ(IndicesOf(mesh, 0), iArray{7});

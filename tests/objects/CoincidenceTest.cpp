@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <limits>
 #include <numeric>
 #include <random>
+
+#include <gtest/gtest.h>
 
 #include "objects/ZylCoincidence.h"
 
@@ -55,8 +55,8 @@ TEST(Coincidence, GroupsAsAComparisonOfAllPairsDoes) {
 
 TEST(Coincidence, IsStrictAndUnharmedByWildCoordinates) {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
-    const TPositions positions{{0, 0, 0},          {tolerance, 0, 0}, {kNaN, 0, 0},   {kNaN, 0, 0},
-                               {0, kInf, 0},       {0, kInf, 0},      {0x1p46, 0, 0}, {0x1p46, 0, 0},
+    const TPositions positions{{0, 0, 0},          {tolerance, 0, 0},  {kNaN, 0, 0},   {kNaN, 0, 0},
+                               {0, kInf, 0},       {0, kInf, 0},       {0x1p46, 0, 0}, {0x1p46, 0, 0},
                                {1e308, -1e308, 0}, {1e308, -1e308, 0}, {-0.0, 0, -0.0}};
     EXPECT_EQ(Masters(positions), (iArray{0, 1, 2, 3, 4, 5, 6, 6, 8, 8, 0}));
 }

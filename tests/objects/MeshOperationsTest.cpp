@@ -86,8 +86,8 @@ TEST(MeshNormals, PassOverWhatIsNoFace) {
 }
 
 TEST(MeshTexture, FollowsThePositionInEachMode) {
-    const TZylMathVector expected[] = {{1, 3, 7},    {2.5, 0, 0},  {6.5, 0, 0},  {14.5, 0, 0},
-                                       {2.5, 8, 0},  {6.5, 20, 0}, {14.5, 2, 0}, {10.5, 0, 0}};
+    const TZylMathVector expected[] = {{1, 3, 7},   {2.5, 0, 0},  {6.5, 0, 0},  {14.5, 0, 0},
+                                       {2.5, 8, 0}, {6.5, 20, 0}, {14.5, 2, 0}, {10.5, 0, 0}};
     TMesh mesh({{1, 3, 7}}, {});
     TZylTextureFlags& flags = mesh.TextureFlags();
     flags.SetScaleX(2);
@@ -212,7 +212,8 @@ TEST(MeshEditing, SplitsOneTriangleIntoFour) {
     for (const auto& [list, triangle] : {std::pair(0, 2), {0, -1}, {1, 0}, {2, 0}, {0, 1}})
         mesh.SplitTriangle(list, triangle);
     EXPECT_EQ(IndicesOf(mesh, 0), (iArray{0, 1, 2, 0, 4, 6, 4, 2, 5, 5, 3, 6, 6, 4, 5}));
-    EXPECT_THAT(mesh.Points().Positions().subspan(4), ElementsAre(ToVec(0.5, 0.5, 0), ToVec(0.5, 1, 0), ToVec(0, 0.5, 0)));
+    EXPECT_THAT(mesh.Points().Positions().subspan(4),
+                ElementsAre(ToVec(0.5, 0.5, 0), ToVec(0.5, 1, 0), ToVec(0, 0.5, 0)));
     EXPECT_EQ(mesh.Points().TexCoords()[5], ToVec(0.5, 1, 0));
 }
 

@@ -155,8 +155,10 @@ TEST(IndexList, InvertsEachType) {
 
 TEST(IndexList, KnowsAfterEachChangeWhetherItFits) {
     const std::function<void(TZylPrimitiveArray&)> spoilers[] = {
-        [](auto& list) { list.AddIndex(3); },           [](auto& list) { list.SetIndices(0, -1); },
-        [](auto& list) { list.Insert(0, INT_MAX); },    [](auto& list) { list.Add(list, 1); },
+        [](auto& list) { list.AddIndex(3); },
+        [](auto& list) { list.SetIndices(0, -1); },
+        [](auto& list) { list.Insert(0, INT_MAX); },
+        [](auto& list) { list.Add(list, 1); },
         [](auto& list) { list.EditIndices()[1] = 7; },
         [](auto& list) {
             list.SetIndices(3, 3);

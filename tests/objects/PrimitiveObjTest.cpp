@@ -161,7 +161,8 @@ TEST(MeshLists, TakeTheLinksOfTheObject) {
 TEST(MeshLists, FormGridsAndAreDeletedInRanges) {
     TZylPrimitiveObj mesh(nullptr);
     mesh.AddStrips(GL_QUAD_STRIP, {.Strips = 3, .Pairs = 2, .StripStep = 2});
-    mesh.AddStrips(GL_QUAD_STRIP, {.First = 8, .Strips = 2, .Pairs = 2, .StripStep = 1, .PairStep = 3, .Reversed = true});
+    mesh.AddStrips(GL_QUAD_STRIP,
+                   {.First = 8, .Strips = 2, .Pairs = 2, .StripStep = 1, .PairStep = 3, .Reversed = true});
     mesh.DeletePrimitiveArray(-1, 3);
     mesh.DeletePrimitiveArray(2, 9);
     EXPECT_EQ(mesh.PrimitiveCount(), 2);
