@@ -226,7 +226,12 @@ void TZylCanvas::Polygon(std::span<const TPointDouble> points) {
     const TFlatScope flat(*this);
     if (pen_.Width() != 1) return DrawThickPolygon(points);
     ExecuteBrushAttribs(true);
-    DrawGLPoly(GL_POLYGON, points, true);
+    {
+        // The fill moves with its outline, or stray pixels would stay open between the two along a slanted edge.
+        const TMatrixScope matrix;
+        TZylDisplayList::RunLive(view_, [view = view_] { AimIntoPixels(*view); });
+        DrawGLPoly(GL_POLYGON, points, true);
+    }
     ExecutePenAttribs(true);
     DrawGLPoly(GL_LINE_LOOP, points, false);
 }

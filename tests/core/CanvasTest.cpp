@@ -122,6 +122,15 @@ TEST_F(Canvas, EllipsesAndSectors) {
     EXPECT_EQ(Draw([&] { canvas.Ellipse({0, 0, 80, 80}, 0, 360, INT_MAX); }).At(0, 0), clBlack);
 }
 
+TEST_F(Canvas, NoPixelStaysOpenBetweenAFillAndItsOutline) {
+    const TShot shot = Draw([&] { canvas.Ellipse(8, 8, 90, 90); });
+    for (int y = 0; y < shot.Height; ++y) {
+        int edges = 0;
+        for (int x = 1; x < shot.Width; ++x) edges += (shot.At(x - 1, y) == clBlack) != (shot.At(x, y) == clBlack);
+        EXPECT_LE(edges, 2) << "in row " << y;
+    }
+}
+
 TEST_F(Canvas, TheTransformationActsAboutTheFirstPointAndSparesOutlines) {
     canvas.Transformation().Translation().SetValues(5, 10, 0);
     canvas.Transformation().Scale().SetX(2);
