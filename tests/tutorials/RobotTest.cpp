@@ -79,6 +79,7 @@ TEST_F(Robot, ACrossTurnsRedNearAnObstacle) {
 }
 
 TEST_F(Robot, TheMirrorShowsTheGroundBehindInsideItsRoundGlassAtAnySize) {
+    Find<TZylBox>("Box").SetEnabled(false);  // leaves only the sky around the mirror
     for (const int width : {Form.Width(), 800}) {
         Form.SetWidth(width);
         ASSERT_TRUE(PumpUntil([&] { return Shot().Width == width; }));
