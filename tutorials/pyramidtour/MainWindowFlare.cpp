@@ -55,7 +55,7 @@ bool TForm1::SunShinesAt(TPoint pixel) {
     if (pixel.X < 0 || pixel.X > view_.Width() || pixel.Y < 0 || pixel.Y > view_.Height()) return false;
     TZylMathVector nearest;
     view_.GetPoint(pixel.X, pixel.Y, nearest);
-    return Length(nearest + camera_.Translation().AsMathVector()) > kSunDistance;
+    return ZylMathVectorDist(nearest, -camera_.Translation().AsMathVector()) > kSunDistance;
 }
 
 void TForm1::DrawFlare(int sprite, TPoint centre, double scale) {
