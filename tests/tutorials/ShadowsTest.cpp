@@ -6,43 +6,47 @@ namespace {
 
 class Shadows : public TRunning<TForm1> {
 protected:
-    /// The pixels that the shadow volume changes; each must keep 30 % of its brightness.
-    std::vector<TPoint> Shadow() {
-        const TShot shaded = Shot();
-        auto& volume = Find<TZylCylinder>("ShadowVolume");
-        volume.SetEnabled(false);
-        const TShot plain = Shot();
-        volume.SetEnabled(true);
-
-        std::vector<TPoint> changed;
-        int wrong = 0;
-        for (int y = 0; y < plain.Height; ++y)
-            for (int x = 0; x < plain.Width; ++x) {
-                if (shaded.At(x, y) == plain.At(x, y)) continue;
-                changed.push_back({x, y});
-                wrong += std::abs(Brightness(shaded.At(x, y)) - 0.3 * Brightness(plain.At(x, y))) > 2;
-            }
-        EXPECT_EQ(wrong, 0);
-        return changed;
+    /// How far a point of the world lies inside the volume's four sides, roughly; negative outside.
+    double DepthInVolume(const TZylMathVector& point) {
+        TZylMatrix toVolume;
+        toVolume.SetIdentityMatrix();
+        Volume.Transformation().CalcMatrix(toVolume);
+        toVolume.Invert();
+        const TZylMathVector4d p = toVolume.MultVector(ToVec4D(point, 1));
+        return std::lerp(Volume.BaseRadius(), Volume.TopRadius(), p.z / Volume.Height()) - std::abs(p.x) - std::abs(p.y);
     }
+
+    TZylCylinder& Volume = Find<TZylCylinder>("ShadowVolume");
 };
 
-TEST_F(Shadows, DarkensWhatIsInsideTheVolumeAndNotWhatIsBehindIt) {
-    Tick();
-    EXPECT_GT(std::ssize(Shadow()), 3000);
+TEST_F(Shadows, DarkensWhatIsInsideTheVolumeAndNothingElse) {
+    constexpr double kMargin = 0.1;
+    constexpr double kBelowPrism = 1.5;
+    Tick(25);
+    const TShot shaded = Shot();
+    Volume.SetEnabled(false);
+    const TShot plain = Shot();
 
-    // Lifted clear of everything, the volume still stands between the eye and the scene.
-    auto& volume = Find<TZylCylinder>("ShadowVolume");
-    volume.SetHeight(0.5);
-    EXPECT_LT(std::ssize(Shadow()), 1000) << "only the prism itself is inside";
+    int inside = 0, outside = 0;
+    for (int y = 0; y < plain.Height; y += 25)
+        for (int x = 0; x < plain.Width; x += 25) {
+            const int lit = Brightness(plain.At(x, y));
+            TZylMathVector point;
+            if (lit < 20 || !View.GetPoint(x, y, point) || point.y > kBelowPrism) continue;
+            const double depth = DepthInVolume(point);
+            if (std::abs(depth) < kMargin) continue;
+            ++(depth > 0 ? inside : outside);
+            EXPECT_NEAR(Brightness(shaded.At(x, y)), depth > 0 ? 0.3 * lit : lit, 2) << x << ", " << y;
+        }
+    EXPECT_GT(inside, 10);
+    EXPECT_GT(outside, 10);
 }
 
 TEST_F(Shadows, GoesRoundInAHundredTicksAndLeavesNoTrail) {
     Tick();
     const TShot start = Shot();
-    const std::vector<TPoint> first = Shadow();
     Tick(50);
-    EXPECT_NE(Shadow(), first);
+    EXPECT_GT(Shot().Differences(start, 16), 20000);
     Tick(50);
     EXPECT_EQ(Shot(), start);
 }

@@ -25,7 +25,7 @@ protected:
             ASSERT_TRUE(dialog);
             EXPECT_EQ(dialog->currentColor(), QColor(Qt::green));
             dialog->setCurrentColor(Qt::red);
-            dialog->done(answer);
+            answer == QDialog::Accepted ? dialog->accept() : dialog->reject();
         });
         Find<TButton>("BtnMaterial").Click();
     }

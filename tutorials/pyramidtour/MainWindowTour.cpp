@@ -24,12 +24,13 @@ constexpr float kEyePlace = -1;
 constexpr TColor kShutDoorColor = 0x505050;
 constexpr double kOpenDoorAngle = 130;
 
-/// The heights of the logo, in its own units.
+/// In the logo's own units, which are the height of its font: the word's width, and its place under and over water.
+constexpr double kLogoWidth = 2.6;
 constexpr float kLogoSunk = -0.8F;
 constexpr float kLogoRisen = 0.5F;
 
-/// Where the logo starts, as x, while it sways from side to side.
-float LogoLeft(double phase) { return static_cast<float>(0.02 * std::sin(phase) - 1); }
+/// Where the logo starts, as x, while it sways about the middle of the pool.
+float LogoLeft(double phase) { return static_cast<float>(0.02 * std::sin(phase) - kLogoWidth / 2); }
 
 }  // namespace
 

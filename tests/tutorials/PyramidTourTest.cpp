@@ -1,0 +1,129 @@
+#include <algorithm>
+
+#include "tests/tutorials/Running.h"
+#include "tutorials/pyramidtour/MainWindow.h"
+
+namespace korvu::pyramidtour {
+namespace {
+
+constexpr int kLongestScene = 500;
+
+class PyramidTour : public TRunning<TForm1> {
+protected:
+    /// Returns the ticks that were left of the present scene.
+    int FinishScene() {
+        const TScene scene = Form.Scene();
+        int ticks = 0;
+        for (; Form.Scene() == scene && ticks <= kLongestScene; ++ticks) Tick();
+        return ticks;
+    }
+    void SkipTo(TScene scene) {
+        for (int i = 0; i < static_cast<int>(scene); ++i) FinishScene();
+        ASSERT_EQ(Form.Scene(), scene);
+    }
+    /// Paints after each tick, as the lens flare needs.
+    TShot Play(int ticks) {
+        TShot shot;
+        for (int i = 0; i < ticks; ++i) {
+            Tick();
+            shot = Shot();
+        }
+        return shot;
+    }
+    /// The same frame as it would be without a component.
+    TShot ShotWithout(std::string_view name) {
+        Find<TZylRender>(name).SetEnabled(false);
+        const TShot shot = Shot();
+        Find<TZylRender>(name).SetEnabled(true);
+        return shot;
+    }
+};
+
+int MeanBrightness(const TShot& shot) {
+    std::int64_t sum = 0;
+    for (const TColor pixel : shot.Pixels) sum += Brightness(pixel);
+    return static_cast<int>(sum / std::ssize(shot.Pixels));
+}
+
+TEST_F(PyramidTour, PlaysNineScenesAndReturnsToTheFirst) {
+    constexpr int kTicks[] = {500, 50, 181, 216, 17, 250, 100, 11, 40};
+    const TShot start = Shot();
+    for (int round = 0; round < 2; ++round) {
+        for (const int ticks : kTicks) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", scene " << static_cast<int>(Form.Scene()));
+            Tick(ticks / 2);
+            const TShot middle = Shot();
+            EXPECT_GT(MeanBrightness(middle), 10);
+            EXPECT_EQ(middle.Count(View.BackgroundColor()), 0) << "the scenery has a gap";
+            EXPECT_EQ(ticks / 2 + FinishScene(), ticks);
+        }
+        EXPECT_EQ(Form.Scene(), TScene::Orbit);
+        // The entrance's posts keep the passage's way of laying the picture on, and the flare has changed the light.
+        EXPECT_LT(Shot().Differences(start, 48), 500);
+    }
+}
+
+TEST_F(PyramidTour, TheFlareShinesOnlyWhileTheSunIsInSight) {
+    Tick(200);
+    EXPECT_EQ(Play(9).Count(clWhite), 0) << "the pyramid hides the sun";
+    EXPECT_GT(Play(31).Count(clWhite), 1000);
+
+    // From a place right behind the pyramid the sun is hidden again, and the glare takes its time to go.
+    Find<TZylCamera>("ZylPerspectiveCamera1").Transformation().Translation().SetValues(0.4F, -0.05F, 1.2F);
+    const int dazzled = MeanBrightness(Shot());
+    EXPECT_GT(Shot().Count(clWhite), 100);
+    for (int i = 0; i < 40; ++i) Shot();
+    EXPECT_EQ(Shot().Count(clWhite), 0);
+    EXPECT_LT(MeanBrightness(Shot()), dazzled);
+}
+
+TEST_F(PyramidTour, ThePassageIsATunnelThatOpensIntoTheCorridor) {
+    SkipTo(TScene::Descent);
+    Tick(110);
+    const TShot tunnel = Shot();
+    const int right = tunnel.Width - 1, bottom = tunnel.Height - 1;
+    for (const TPoint wall : {TPoint{0, bottom / 2}, {right, bottom / 2}, {right / 2, 0}, {right / 2, bottom}})
+        EXPECT_GT(Brightness(tunnel.At(wall.X, wall.Y)), 10) << wall.X << ", " << wall.Y;
+    EXPECT_EQ(tunnel.Count(clWhite), 0);
+    EXPECT_EQ(tunnel.Centre(), clBlack) << "the fog";
+
+    Tick(60);
+    EXPECT_GT(Shot().Differences(ShotWithout("ZylRectangle2"), 8), 5000) << "the tunnel's end wall is not hidden";
+}
+
+TEST_F(PyramidTour, ThePoolMirrorsTheHallAndTheLogo) {
+    SkipTo(TScene::Logo);
+    const TShot empty = Shot();
+    EXPECT_EQ(empty.Count(clAqua), 0);
+    EXPECT_GT(empty.Differences(ShotWithout("Lamp2"), 8), 100);
+
+    // The ceiling cannot be seen in the water from here, but a column can, below its own foot.
+    const TShot lacking = ShotWithout("Column1");
+    const auto changedIn = [&](int y) {
+        int count = 0;
+        for (int x = 0; x < empty.Width; ++x) count += ColorDistance(empty.At(x, y), lacking.At(x, y)) > 4;
+        return count;
+    };
+    EXPECT_GT(changedIn(empty.Height / 2), 10);
+    EXPECT_GT(changedIn(empty.Height * 4 / 5), 10);
+
+    Tick(55);
+    constexpr TColor kAquaUnderBlue = RGB(0, 128, 255);
+    const TShot risen = Shot();
+    EXPECT_GT(risen.Count(clAqua), 3000);
+    EXPECT_GT(std::ranges::count_if(risen.Pixels, [](TColor c) { return ColorDistance(c, kAquaUnderBlue) <= 2; }), 1000);
+
+    const TShot uncovered = ShotWithout("Column4");
+    EXPECT_EQ(uncovered.Count(clAqua), risen.Count(clAqua)) << "a column hides a part of the word";
+}
+
+TEST_F(PyramidTour, FadesThroughWhiteIntoTheLandscape) {
+    const int landscape = MeanBrightness(Shot());
+    SkipTo(TScene::FadeIn);
+    EXPECT_GT(MeanBrightness(Shot()), 248);
+    Tick(21);
+    EXPECT_NEAR(MeanBrightness(Shot()), (landscape + 255) / 2, 3);
+}
+
+}  // namespace
+}  // namespace korvu::pyramidtour
