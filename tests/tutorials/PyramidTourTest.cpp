@@ -97,7 +97,7 @@ TEST_F(PyramidTour, ThePoolMirrorsTheHallAndTheLogo) {
     EXPECT_EQ(empty.Count(clAqua), 0);
     EXPECT_GT(empty.Differences(ShotWithout("Lamp2"), 8), 100);
 
-    // The ceiling cannot be seen in the water from here, but a column can, below its own foot.
+    // A column shows twice: above the water, and in it.
     const TShot lacking = ShotWithout("Column1");
     const auto changedIn = [&](int y) {
         int count = 0;
