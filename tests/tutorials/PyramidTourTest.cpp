@@ -21,14 +21,10 @@ protected:
         for (int i = 0; i < static_cast<int>(scene); ++i) FinishScene();
         ASSERT_EQ(Form.Scene(), scene);
     }
-    /// Paints after each tick, as the lens flare needs.
-    TShot Play(int ticks) {
-        TShot shot;
-        for (int i = 0; i < ticks; ++i) {
-            Tick();
-            shot = Shot();
-        }
-        return shot;
+    /// The last of so many frames; the lens flare changes with each, not with the ticks.
+    TShot ShotAfter(int frames) {
+        for (int i = 1; i < frames; ++i) Shot();
+        return Shot();
     }
     /// The same frame as it would be without a component.
     TShot ShotWithout(std::string_view name) {
@@ -64,17 +60,19 @@ TEST_F(PyramidTour, PlaysNineScenesAndReturnsToTheFirst) {
 }
 
 TEST_F(PyramidTour, TheFlareShinesOnlyWhileTheSunIsInSight) {
-    Tick(200);
-    EXPECT_EQ(Play(9).Count(clWhite), 0) << "the pyramid hides the sun";
-    EXPECT_GT(Play(31).Count(clWhite), 1000);
+    Tick(215);  // the sun has just come out beside the pyramid, so a taller one still hides it
+    TZylScale& pyramid = Find<TZylRender>("PyramidWall").Transformation().Scale();
+    const float height = pyramid.Y();
+    pyramid.SetY(3 * height);
+    const TShot hidden = ShotAfter(10);
+    EXPECT_EQ(hidden.Count(clWhite), 0);
 
-    // From a place right behind the pyramid the sun is hidden again, and the glare takes its time to go.
-    Find<TZylCamera>("ZylPerspectiveCamera1").Transformation().Translation().SetValues(0.4F, -0.05F, 1.2F);
-    const int dazzled = MeanBrightness(Shot());
-    EXPECT_GT(Shot().Count(clWhite), 100);
-    for (int i = 0; i < 40; ++i) Shot();
-    EXPECT_EQ(Shot().Count(clWhite), 0);
-    EXPECT_LT(MeanBrightness(Shot()), dazzled);
+    pyramid.SetY(height);
+    EXPECT_GT(ShotAfter(12).Count(clWhite), 1000);
+
+    pyramid.SetY(3 * height);
+    EXPECT_GT(ShotAfter(20).Differences(hidden, 32), 1000) << "the glare takes its time to go";
+    EXPECT_EQ(ShotAfter(23), hidden);
 }
 
 TEST_F(PyramidTour, ThePassageIsATunnelThatOpensIntoTheCorridor) {
@@ -111,7 +109,8 @@ TEST_F(PyramidTour, ThePoolMirrorsTheHallAndTheLogo) {
     constexpr TColor kAquaUnderBlue = RGB(0, 128, 255);
     const TShot risen = Shot();
     EXPECT_GT(risen.Count(clAqua), 3000);
-    EXPECT_GT(std::ranges::count_if(risen.Pixels, [](TColor c) { return ColorDistance(c, kAquaUnderBlue) <= 2; }), 1000);
+    EXPECT_GT(std::ranges::count_if(risen.Pixels, [](TColor c) { return ColorDistance(c, kAquaUnderBlue) <= 2; }),
+              1000);
 
     const TShot uncovered = ShotWithout("Column4");
     EXPECT_EQ(uncovered.Count(clAqua), risen.Count(clAqua)) << "a column hides a part of the word";

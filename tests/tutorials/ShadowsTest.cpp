@@ -13,7 +13,8 @@ protected:
         Volume.Transformation().CalcMatrix(toVolume);
         toVolume.Invert();
         const TZylMathVector4d p = toVolume.MultVector(ToVec4D(point, 1));
-        return std::lerp(Volume.BaseRadius(), Volume.TopRadius(), p.z / Volume.Height()) - std::abs(p.x) - std::abs(p.y);
+        return std::lerp(Volume.BaseRadius(), Volume.TopRadius(), p.z / Volume.Height()) - std::abs(p.x) -
+               std::abs(p.y);
     }
 
     TZylCylinder& Volume = Find<TZylCylinder>("ShadowVolume");

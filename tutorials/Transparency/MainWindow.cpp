@@ -14,12 +14,9 @@ constexpr float kTurnY = 3;
 const TClass& TMainWnd::Class() {
     using T = TMainWnd;
     static const TPublished table[] = {
-        Method("ZylView1Render", &T::ZylView1Render),
-        Method("ZylTimer1Timer", &T::ZylTimer1Timer),
-        Method("CBTransChange", &T::CBTransChange),
-        Method("TrbAlphaChange", &T::TrbAlphaChange),
-        Method("BtnMaterialClick", &T::BtnMaterialClick),
-        Method("Exit1Click", &T::Exit1Click),
+        Method("ZylView1Render", &T::ZylView1Render),     Method("ZylTimer1Timer", &T::ZylTimer1Timer),
+        Method("CBTransChange", &T::CBTransChange),       Method("TrbAlphaChange", &T::TrbAlphaChange),
+        Method("BtnMaterialClick", &T::BtnMaterialClick), Method("Exit1Click", &T::Exit1Click),
         Method("About1Click", &T::About1Click),
     };
     static const TClass info = Describe<T, TForm>("TMainWnd", table);

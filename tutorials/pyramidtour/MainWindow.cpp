@@ -31,12 +31,9 @@ void DrawFade(TZylView* view) {
 const TClass& TForm1::Class() {
     using T = TForm1;
     static const TPublished table[] = {
-        Method("ShadowConstruct", &T::ShadowConstruct),
-        Method("Passage1Construct", &T::Passage1Construct),
-        Method("Passage1AfterInit", &T::Passage1AfterInit),
-        Method("BasinAfterInit", &T::BasinAfterInit),
-        Method("ZylView1Render", &T::ZylView1Render),
-        Method("ZylTimer1Timer", &T::ZylTimer1Timer),
+        Method("ShadowConstruct", &T::ShadowConstruct),     Method("Passage1Construct", &T::Passage1Construct),
+        Method("Passage1AfterInit", &T::Passage1AfterInit), Method("BasinAfterInit", &T::BasinAfterInit),
+        Method("ZylView1Render", &T::ZylView1Render),       Method("ZylTimer1Timer", &T::ZylTimer1Timer),
     };
     static const TClass info = Describe<T, TForm>("TForm1", table);
     return info;
