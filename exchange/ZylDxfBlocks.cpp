@@ -51,12 +51,12 @@ void TDxfPlacement::ApplyTo(TZylTransformation& transformation) const {
 struct TDxfBlocks::TExpansion {
     explicit TExpansion(const TDxfRange& range) {
         std::unordered_set<std::string_view> layers;
-        for (const TDxfRange& entity : range.Entities()) {
+        range.ForEachEntity([&](const TDxfRange& entity) {
             if (entity.Name() == "INSERT")
                 Inserts.push_back(entity);
             else
                 layers.insert(entity.GetValue(gcLayer));
-        }
+        });
         Items = std::ssize(layers);
     }
 

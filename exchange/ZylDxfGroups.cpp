@@ -1,17 +1,22 @@
 #include "exchange/ZylDxfGroups.h"
 
 #include <algorithm>
-#include <climits>
+#include <optional>
 
 #include "host/Text.h"
 
 namespace korvu {
 namespace {
 
+constexpr int kHighestCode = 0xFFFF;
+
+std::string_view FirstLine(std::string_view text) {
+    return {text.begin(), std::ranges::find_if(text, [](char c) { return c == '\n' || c == '\r'; })};
+}
+
 /// Takes the first line off a text. CR, LF and CR LF end a line.
 std::string_view TakeLine(std::string_view& text) {
-    const auto end = std::ranges::find_if(text, [](char c) { return c == '\n' || c == '\r'; });
-    const std::string_view line(text.begin(), end);
+    const std::string_view line = FirstLine(text);
     text.remove_prefix(line.size());
     if (text.starts_with('\r')) text.remove_prefix(1);
     if (text.starts_with('\n')) text.remove_prefix(1);
@@ -19,15 +24,15 @@ std::string_view TakeLine(std::string_view& text) {
 }
 
 /// Digits among blanks; none at all count as 0.
-std::optional<int> GroupCode(std::string_view line) {
-    std::int64_t code = 0;
+std::optional<std::uint16_t> GroupCode(std::string_view line) {
+    int code = 0;
     for (const char c : line) {
         if (c == ' ') continue;
         if (c < '0' || c > '9') return std::nullopt;
         code = code * 10 + (c - '0');
-        if (code > INT_MAX) return std::nullopt;
+        if (code > kHighestCode) return std::nullopt;
     }
-    return static_cast<int>(code);
+    return static_cast<std::uint16_t>(code);
 }
 
 double ToNumber(std::string_view text, double byDefault) {
@@ -42,80 +47,71 @@ double ToNumber(std::string_view text, double byDefault) {
 std::vector<TDxfGroup> ParseStructure(std::string_view text, const std::function<void(std::size_t)>& onInvalidLine) {
     text = text.substr(0, text.find('\0'));
     std::vector<TDxfGroup> groups;
-    groups.reserve(std::ranges::count(text, '\n') / 2 + 1);
-    while (!text.empty()) {
-        const std::optional<int> code = GroupCode(TakeLine(text));
-        if (!code)
+    groups.reserve(text.size() / sizeof(TDxfGroup));
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::optional<std::uint16_t> code = GroupCode(TakeLine(rest));
+        if (!code) {
             onInvalidLine(2 * groups.size());
-        else if (!text.empty())
-            groups.push_back({*code, TakeLine(text)});
+        } else if (!rest.empty()) {
+            groups.push_back({*code, text.size() - rest.size()});
+            TakeLine(rest);
+        }
     }
     return groups;
 }
 
-TDxfRange TDxfRange::Section(std::span<const TDxfGroup> file, std::string_view name) {
+TDxfRange TDxfRange::Section(std::string_view name) const {
     // A layer or a block may have the same name, so the one that follows "SECTION" is preferred.
-    const auto named = [=](const TDxfGroup& group) { return group.Code == gcName && group.Value == name; };
-    auto head = std::ranges::adjacent_find(file, [&](const TDxfGroup& before, const TDxfGroup& group) {
-        return named(group) && before.Value == "SECTION";
-    });
-    head = std::find_if(head == file.end() ? file.begin() : head, file.end(), named);
-    const TDxfRange rest({head, file.end()});
-    return rest.Part(0, rest.FindEntity(0, "ENDSEC"));
+    const std::size_t first = FindnrbyValue(name, gcName, 0);
+    std::size_t start = first;
+    while (start > 0 && start < groups_.size() && ValueOf(groups_[start - 1]) != "SECTION")
+        start = FindnrbyValue(name, gcName, start + 1);
+    if (start == groups_.size()) start = first;
+    return Part(start, FindnrbyValue("ENDSEC", gcEntity, start));
 }
 
-TDxfRange TDxfRange::Variable(std::span<const TDxfGroup> file, std::string_view name) {
-    const auto head = std::ranges::find_if(
-        file, [=](const TDxfGroup& group) { return group.Code == gcVariable && group.Value == name; });
-    if (head == file.end()) return {};
-    const auto end = std::find_if(head + 1, file.end(), [](const TDxfGroup& group) {
-        return group.Code == gcVariable || group.Code == gcEntity;
-    });
-    return TDxfRange({head, end});
+TDxfRange TDxfRange::Variable(std::string_view name) const {
+    const std::size_t start = FindnrbyValue(name, gcVariable, 0);
+    const TDxfRange rest = Part(start, findnr(gcEntity, start));
+    return rest.Part(0, rest.findnr(gcVariable, 1));
 }
 
 std::vector<TDxfRange> TDxfRange::Blocks() const {
     std::vector<TDxfRange> blocks;
-    for (std::size_t start = 0, end = 0; (start = FindEntity(end, "BLOCK")) < groups_.size();) {
-        end = FindEntity(start, "ENDBLK");
+    for (std::size_t start = 0, end = 0; (start = FindnrbyValue("BLOCK", gcEntity, end)) < groups_.size();) {
+        end = FindnrbyValue("ENDBLK", gcEntity, start);
         blocks.push_back(Part(start, end));
     }
     return blocks;
 }
 
-std::vector<TDxfRange> TDxfRange::Entities() const {
-    std::vector<TDxfRange> entities;
-    for (std::size_t start = FindEntity(1); start < groups_.size();) {
-        const bool polyline = groups_[start].Value == "POLYLINE";
-        const std::size_t end = polyline ? FindEntity(start, "SEQEND") : FindEntity(start + 1);
-        entities.push_back(Part(start, end));
-        start = polyline ? FindEntity(end + 1) : end;
+void TDxfRange::ForEachEntity(const std::function<void(const TDxfRange&)>& visit) const {
+    for (std::size_t start = findnr(gcEntity, 1); start < groups_.size();) {
+        const bool polyline = ValueOf(groups_[start]) == "POLYLINE";
+        const std::size_t end = polyline ? FindnrbyValue("SEQEND", gcEntity, start) : findnr(gcEntity, start + 1);
+        visit(Part(start, end));
+        start = polyline ? findnr(gcEntity, end + 1) : end;
     }
-    return entities;
 }
 
-TDxfRange TDxfRange::Own() const { return Part(0, FindEntity(1)); }
+TDxfRange TDxfRange::Own() const { return Part(0, findnr(gcEntity, 1)); }
 
-std::size_t TDxfRange::FindEntity(std::size_t start) const {
-    while (start < groups_.size() && groups_[start].Code != gcEntity) ++start;
+std::string_view TDxfRange::ValueOf(const TDxfGroup& group) const { return FirstLine(text_.substr(group.Start)); }
+
+std::size_t TDxfRange::findnr(int code, std::size_t start) const {
+    while (start < groups_.size() && static_cast<int>(groups_[start].Code) != code) ++start;
     return std::min(start, groups_.size());
 }
 
-std::size_t TDxfRange::FindEntity(std::size_t start, std::string_view name) const {
-    std::size_t position = FindEntity(start);
-    while (position < groups_.size() && groups_[position].Value != name) position = FindEntity(position + 1);
+std::size_t TDxfRange::FindnrbyValue(std::string_view value, int code, std::size_t start) const {
+    std::size_t position = findnr(code, start);
+    while (position < groups_.size() && ValueOf(groups_[position]) != value) position = findnr(code, position + 1);
     return position;
 }
 
-const TDxfGroup* TDxfRange::findnr(int code) const {
-    for (std::size_t i = 1; i < groups_.size(); ++i)
-        if (groups_[i].Code == code) return &groups_[i];
-    return nullptr;
-}
-
 std::string_view TDxfRange::GetValue(int code) const {
-    const TDxfGroup* const group = findnr(code);
-    return group ? group->Value : std::string_view();
+    const std::size_t position = findnr(code, 1);
+    return position < groups_.size() ? ValueOf(groups_[position]) : std::string_view();
 }
 
 int TDxfRange::GetValue(int code, int byDefault) const {
@@ -128,8 +124,8 @@ double TDxfRange::GetValue(int code, double byDefault) const { return ToNumber(G
 TDxfPoint TDxfRange::Findxyz(int code) const {
     TDxfPoint point;
     for (double* coordinate : {&point.Value.x, &point.Value.y, &point.Value.z}) {
-        if (const TDxfGroup* group = findnr(code)) {
-            *coordinate = ToNumber(group->Value, 0);
+        if (const std::size_t position = findnr(code, 1); position < groups_.size()) {
+            *coordinate = ToNumber(ValueOf(groups_[position]), 0);
             ++point.Found;
         }
         code += 10;

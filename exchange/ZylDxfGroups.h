@@ -2,8 +2,8 @@
 
 // The structure of a DXF file: groups, each a line with a code and a line with a value.
 
+#include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -34,13 +34,15 @@ enum TDxfGroupCode {
     gcExtrusion = 210,
 };
 
+/// A large drawing has millions of these, so they are kept small.
 struct TDxfGroup {
-    int Code = 0;
-    std::string_view Value;
+    std::uint64_t Code : 16;
+    /// Where in the text the value begins.
+    std::uint64_t Start : 48;
 };
 
-/// The groups of a text, which ends at its first zero byte and must outlive them. A line that should hold a code and
-/// does not is passed over, and reported with the number of lines taken so far.
+/// The groups of a text, which ends at its first zero byte. A line that should hold a code and does not is passed
+/// over, and reported with the number of lines taken so far.
 std::vector<TDxfGroup> ParseStructure(std::string_view text, const std::function<void(std::size_t)>& onInvalidLine);
 
 /// A point with the number of its coordinates that were given; the others are 0.
@@ -49,24 +51,26 @@ struct TDxfPoint {
     int Found = 0;
 };
 
-/// A run of groups of which the first names it: a section, a block, an entity or a header variable.
+/// A run of groups of which the first names it: a section, a block, an entity or a header variable. The text and
+/// the groups must outlive it.
 class TDxfRange {
 public:
-    TDxfRange() = default;
-    explicit TDxfRange(std::span<const TDxfGroup> groups) : groups_(groups) {}
+    /// A whole file.
+    TDxfRange(std::string_view text, std::span<const TDxfGroup> groups) : text_(text), groups_(groups) {}
 
     /// Each is empty when the file has no such thing.
-    static TDxfRange Section(std::span<const TDxfGroup> file, std::string_view name);
-    static TDxfRange Variable(std::span<const TDxfGroup> file, std::string_view name);
+    TDxfRange Section(std::string_view name) const;
+    TDxfRange Variable(std::string_view name) const;
 
     /// The first group, by which a range can be told from all others. The range must not be empty.
     const TDxfGroup& Head() const { return groups_.front(); }
-    std::string_view Name() const { return Head().Value; }
+    std::string_view Name() const { return ValueOf(Head()); }
 
     /// The blocks of a section.
     std::vector<TDxfRange> Blocks() const;
-    /// The entities of a section or a block. A POLYLINE reaches to its SEQEND, or else to the end of this range.
-    std::vector<TDxfRange> Entities() const;
+    /// Visits the entities of a section or a block, or the vertices of a POLYLINE. That reaches to its SEQEND, or
+    /// else to the end of its section or block.
+    void ForEachEntity(const std::function<void(const TDxfRange&)>& visit) const;
     /// The groups before the first entity inside.
     TDxfRange Own() const;
 
@@ -79,13 +83,15 @@ public:
     TDxfPoint Findxyz(int code) const;
 
 private:
-    const TDxfGroup* findnr(int code) const;
-    /// These give the position from `start` on of the next group that starts an entity, or one of that name; the
-    /// size when there is none.
-    std::size_t FindEntity(std::size_t start) const;
-    std::size_t FindEntity(std::size_t start, std::string_view name) const;
-    TDxfRange Part(std::size_t start, std::size_t end) const { return TDxfRange(groups_.subspan(start, end - start)); }
+    std::string_view ValueOf(const TDxfGroup& group) const;
 
+    /// These give the position from `start` on of the next group with that code, or that code and value; the size
+    /// when there is none.
+    std::size_t findnr(int code, std::size_t start) const;
+    std::size_t FindnrbyValue(std::string_view value, int code, std::size_t start) const;
+    TDxfRange Part(std::size_t start, std::size_t end) const { return {text_, groups_.subspan(start, end - start)}; }
+
+    std::string_view text_;
     std::span<const TDxfGroup> groups_;
 };
 

@@ -52,15 +52,25 @@ std::string RefusalText(TDxfBlocks::TVerdict verdict) {
     }
 }
 
+/// A large mesh that grows point by point takes twice as long to fill as one that has its room from the start.
+std::unordered_map<std::string_view, int> LikelyPointsByLayer(const TDxfRange& range) {
+    std::unordered_map<std::string_view, int> counts;
+    range.ForEachEntity([&](const TDxfRange& entity) {
+        int& count = counts[entity.GetValue(gcLayer)];
+        count = std::min(count + TDxfLayer::LikelyPoints(entity), kMaxMeshPoints);
+    });
+    return counts;
+}
+
 /// Builds the scene from the groups of a file.
 class TDxfBuilder {
 public:
-    TDxfBuilder(TZylDXFImport& importer, TZylNode& root, std::span<const TDxfGroup> file)
+    TDxfBuilder(TZylDXFImport& importer, TZylNode& root, const TDxfRange& file)
         : importer_(&importer),
           root_(&root),
           file_(file),
-          drawing_(TDxfRange::Section(file, "ENTITIES")),
-          blocks_(TDxfRange::Section(file, "BLOCKS"), drawing_) {}
+          drawing_(file.Section("ENTITIES")),
+          blocks_(file.Section("BLOCKS"), drawing_) {}
 
     void execute();
 
@@ -89,7 +99,7 @@ private:
 
     TLink<TZylDXFImport> importer_;
     TLink<TZylNode> root_;
-    std::span<const TDxfGroup> file_;
+    TDxfRange file_;
     TDxfRange drawing_;
     TDxfBlocks blocks_;
     /// In step with the blocks of the file.
@@ -97,6 +107,7 @@ private:
     TDxfExtents extents_;
     /// The meshes of the node that is being read, by name.
     std::unordered_map<std::string, TDxfLayer> layers_;
+    std::unordered_map<std::string_view, int> likelyPoints_;
     /// In which order the names of all meshes were met, by name in capitals.
     std::unordered_map<std::string, std::size_t> layerNumbers_;
 };
@@ -114,8 +125,8 @@ void TDxfBuilder::execute() {
 
 /// False when the header has no extents, or those of an empty drawing, which run from 1e20 to -1e20.
 bool TDxfBuilder::FindScales() {
-    const TDxfPoint min = TDxfRange::Variable(file_, "$EXTMIN").Findxyz(gcPoint);
-    const TDxfPoint max = TDxfRange::Variable(file_, "$EXTMAX").Findxyz(gcPoint);
+    const TDxfPoint min = file_.Variable("$EXTMIN").Findxyz(gcPoint);
+    const TDxfPoint max = file_.Variable("$EXTMAX").Findxyz(gcPoint);
     const TZylMathVector size = max.Found > 0 ? max.Value - min.Value : min.Value;
     Report(mlInformation, "Dimensions:" + SizeToText(size));
     return FitToUnit(Alive(root_), size);
@@ -145,10 +156,11 @@ void TDxfBuilder::ReadBlocks() {
 
 void TDxfBuilder::parseblock(const TDxfRange& range, const TLink<TZylNode>& node) {
     TakeOverLayers(Alive(node));
-    for (const TDxfRange& entity : range.Entities()) {
+    likelyPoints_ = LikelyPointsByLayer(range);
+    range.ForEachEntity([&](const TDxfRange& entity) {
         Alive(importer_).SubProgressStep();
         ReadEntity(entity, Alive(node));
-    }
+    });
 }
 
 void TDxfBuilder::ReadEntity(const TDxfRange& entity, TZylNode& node) {
@@ -165,8 +177,9 @@ void TDxfBuilder::ReadPolyline(const TDxfRange& polyline, TZylNode& node) {
     if (const int skipped = FindLayer(polyline.Own(), node).parsepolygon(polyline))
         Report(mlError, "POLYLINE: " + std::to_string(skipped) + " face[s] with invalid point indices skipped.");
     // Where the SEQEND is missing, the polyline has taken in all that follows it.
-    for (const TDxfRange& part : polyline.Entities())
+    polyline.ForEachEntity([&](const TDxfRange& part) {
         if (part.Name() != "VERTEX") ReportUnread(part);
+    });
 }
 
 void TDxfBuilder::parseinsert(const TDxfRange& insert, TZylNode& node) {
@@ -213,6 +226,7 @@ TDxfLayer& TDxfBuilder::FindLayer(const TDxfRange& entity, TZylNode& node) {
     mesh->SetInited(true);
     mesh->Points().SetDefineArrays({daVertex, daNormal, daColor});
     mesh->Points().SetRenderArrays({daVertex, daNormal, daColor});
+    mesh->Points().SetSize(likelyPoints_[entity.GetValue(gcLayer)]);
     mesh->Color().SetColor(ColorArray[number % std::size(ColorArray)]);
     TDxfLayer& layer = layers_.insert_or_assign(name, TDxfLayer(*mesh, extents_)).first->second;
     node.Add(mesh);
@@ -245,7 +259,7 @@ void TZylDXFImport::LoadFromFile(const std::string& fileName) {
         const bool build = node && !groups.empty();
         ProgressStep();
         Alive(self).Error(mlInformation, std::to_string(2 * groups.size()) + " Key(s) found");
-        if (build) TDxfBuilder(*this, Alive(node), groups).execute();
+        if (build) TDxfBuilder(*this, Alive(node), {text, groups}).execute();
     });
 }
 

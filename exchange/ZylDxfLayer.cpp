@@ -51,17 +51,17 @@ TVertices ReadVertices(const TDxfRange& polyline, TDxfExtents& extents) {
     const double elevation = polyline.GetValue(gcElevation, 0.0);
     TVertices vertices;
     int flags = 0;
-    for (const TDxfRange& vertex : polyline.Entities()) {
-        if (vertex.Name() != "VERTEX") continue;
+    polyline.ForEachEntity([&](const TDxfRange& vertex) {
+        if (vertex.Name() != "VERTEX") return;
         TDxfPoint point = extents.Findxyz(vertex, gcPoint);
-        if (point.Found == 0) continue;
+        if (point.Found == 0) return;
         if (point.Found == 2) point.Value.z = elevation;
         flags = vertex.GetValue(gcFlags, flags);
         if ((flags & (kMeshPoint | kOfPolyface)) == kOfPolyface)
             vertices.Faces.emplace_back(vertex);
         else
             vertices.Points.push_back(point.Value);
-    }
+    });
     return vertices;
 }
 
@@ -75,6 +75,13 @@ TDxfPoint TDxfExtents::Findxyz(const TDxfRange& entity, int code) {
     min_ = {std::min(min_.x, x), std::min(min_.y, y), std::min(min_.z, z)};
     max_ = {std::max(max_.x, x), std::max(max_.y, y), std::max(max_.z, z)};
     return point;
+}
+
+int TDxfLayer::LikelyPoints(const TDxfRange& entity) {
+    const std::string_view name = entity.Name();
+    if (name == "3DFACE" || name == "SOLID") return 4;
+    if (name == "ARC" || name == "CIRCLE") return kArcSegments + 1;
+    return name == "LINE" ? 2 : 0;
 }
 
 void TDxfLayer::parseline(const TDxfRange& line) {

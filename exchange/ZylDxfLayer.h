@@ -26,6 +26,9 @@ public:
     /// A handler may have destroyed it. The readers then end the import.
     bool HasMesh() const { return static_cast<bool>(mesh_); }
 
+    /// How many points an entity needs, as far as its name tells.
+    static int LikelyPoints(const TDxfRange& entity);
+
     void parseline(const TDxfRange& line);
     /// Returns how many face records it had to leave out.
     int parsepolygon(const TDxfRange& polyline);
