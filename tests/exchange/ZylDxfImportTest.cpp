@@ -1,5 +1,4 @@
 #include <climits>
-#include <regex>
 
 #include "exchange/ZylDxfImport.h"
 #include "tests/exchange/Imported.h"
@@ -81,7 +80,9 @@ TEST_F(ImportDxf, MakesAMeshOfEachLayerAndReportsWhatItDoes) {
 TEST_F(ImportDxf, ReadsAnyLineEndsAndPassesOverInvalidCodes) {
     const std::string text = Entities("0\nLINE\n1O\n99999999999999999999\n  11 \n  +2.5 \n21\n\n") + "0";
     for (const char* end : {"\n", "\r", "\r\n"}) {
-        LoadAnew(std::regex_replace(text, std::regex("\n"), end));
+        std::string file;
+        for (const std::string_view line : Split(text, '\n')) file.append(line).append(end);
+        LoadAnew(file);
         EXPECT_TRUE(Near(TGeometry(node).Corners, {{0, 0, 0}, {2.5, 0, 0}}));
         EXPECT_EQ(Said(" Error: Invalid Line 6 ; Number expected->Ignored."), 2);
     }
