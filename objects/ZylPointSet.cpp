@@ -221,6 +221,10 @@ void TZylPointSet::ReadSideFile(IZylExchange& exchange) {
 }
 
 TZylExchangeable* TZylPointSet::ReadComp(IZylExchange& exchange, const TXMLTag& tag) {
+    if (tag.Name == "Points") {  // a stored mesh takes the place of the side file's
+        Points().SetCount(0);
+        if (StoreMode() == smAll) ClearPrimitives();
+    }
     auto* const part = ReadPart(exchange, tag, {{"ScaleDims", &scaleDims_}});
     return part ? part : TZylPrimitiveObj::ReadComp(exchange, tag);
 }

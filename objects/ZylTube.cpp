@@ -1,8 +1,10 @@
 #include "objects/ZylTube.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/Published.h"
+#include "objects/Grid.h"
 
 namespace korvu {
 namespace {
@@ -257,18 +259,15 @@ void TZylTube::InitPoints() {
 void TZylTube::AddRingPoints() {
     Points().Define({daVertex, daFlag});
     Points().SetCount(0);
-    Points().SetSize(CheckedPointCount(RingCount() * (slices_ + 1.0)));
+    Points().SetSize(CheckedPointCount(GridPoints(RingCount() - 1, slices_)));
     TZylMathVector centre;
-    for (int i = 0; i < RingCount(); ++i) {
-        centre = rings_[i].Centre(centre);
-        for (int j = 0; j <= slices_; ++j) {
-            const TZylMathVector texture = TextureFlags().MapInversely(static_cast<double>(slices_ - j) / slices_,
-                                                                       static_cast<double>(i) / RingCount());
-            const int point = Points().Add(centre + rings_[i].Segment.GetSegmentPoint(j, slices_), ZEROVEC, texture);
-            const bool onSeam = j == 0 || j == slices_;
-            Points().SetShared(point, onSeam, onSeam);
-        }
-    }
+    ForEachGridPoint(RingCount() - 1, slices_, [&](TGridStep along, TGridStep round) {
+        const TRing& ring = rings_[along.Index];
+        if (round.Index == 0) centre = ring.Centre(centre);
+        const auto texture = TextureFlags().MapInversely(1 - round.Fraction(), along.Index / (along.Last + 1.0));
+        const int point = Points().Add(centre + ring.Segment.GetSegmentPoint(round.Index, slices_), ZEROVEC, texture);
+        Points().SetShared(point, round.AtEdge(), round.AtEdge());
+    });
 }
 
 void TZylTube::InitPrimitives() {
