@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "host/Published.h"
 #include "objects/Grid.h"
@@ -174,6 +175,11 @@ void TZylPointSet::InitPrimitives() {
     }
 }
 
+void TZylPointSet::DoRender(TZylCustomView* view) {
+    if (std::exchange(textureOutOfDate_, false)) CalcTexture();
+    TZylPrimitiveObj::DoRender(view);
+}
+
 TZylMathVector TZylPointSet::GetData1d(int i) const { return i < Points().Count() ? Points().GetVector(i) : ZEROVEC; }
 
 void TZylPointSet::SetData1d(int i, const TZylMathVector& v) {
@@ -221,17 +227,13 @@ void TZylPointSet::ReadSideFile(IZylExchange& exchange) {
 }
 
 TZylExchangeable* TZylPointSet::ReadComp(IZylExchange& exchange, const TXMLTag& tag) {
+    if (tag.Name == "TextureFlags") textureOutOfDate_ = StoreMode() != smAll;
     if (tag.Name == "Points") {  // a stored mesh takes the place of the side file's
         Points().SetCount(0);
         if (StoreMode() == smAll) ClearPrimitives();
     }
     auto* const part = ReadPart(exchange, tag, {{"ScaleDims", &scaleDims_}});
     return part ? part : TZylPrimitiveObj::ReadComp(exchange, tag);
-}
-
-void TZylPointSet::ReadRef(IZylExchange& exchange) {
-    TZylPrimitiveObj::ReadRef(exchange);
-    if (StoreMode() != smAll) CalcTexture();  // the mesh was built before the texture flags were read
 }
 
 }  // namespace korvu

@@ -16,8 +16,8 @@ inline constexpr std::string_view TZylScaleModeStr[] = {"smNoScale", "smProporti
 /// Measured data, shown as a surface over the XY plane or as points.
 ///
 /// The operations build the mesh at once; Init only empties it. The settings count for the next operation. In a grid
-/// the point of column i and row j has the number j · DataWidth + i. An operation that would give more than
-/// kMaxMeshPoints points raises EMeshTooLarge and changes nothing.
+/// the point of column i and row j has the number j · DataWidth + i, and the strips face -Z; triangles face +Z.
+/// An operation that would give more than kMaxMeshPoints points raises EMeshTooLarge and changes nothing.
 class TZylPointSet : public TZylPrimitiveObj {
     KORVU_CLASS
 public:
@@ -79,10 +79,10 @@ public:
     void WriteValues(IZylExchange& exchange) override;
     void ReadValues(IZylExchange& exchange) override;
     TZylExchangeable* ReadComp(IZylExchange& exchange, const TXMLTag& tag) override;
-    void ReadRef(IZylExchange& exchange) override;
 
 protected:
     void InitPrimitives() override;
+    void DoRender(TZylCustomView* view) override;
 
 private:
     int PointAt(int a, int b) const { return Round(static_cast<double>(a) * height_ + b); }
@@ -103,6 +103,8 @@ private:
     TZylVector scaleDims_{{1, 1, 0.1}};
     bool interpolate_ = true;
     TZylScaleMode scaleMode_ = smProportional;
+    /// A document gives the texture flags only after the side file has built the mesh.
+    bool textureOutOfDate_ = false;
 };
 
 }  // namespace korvu
