@@ -207,11 +207,11 @@ void TZylPointSet::ReadValues(IZylExchange& exchange) {
     SetGridSizeY(exchange.getvalue("GridSizeY", gridSizeY_));
     ReadSideFile(exchange);
     TZylPrimitiveObj::ReadValues(exchange);
-    if (StoreMode() != smAll) return;
-    // A mesh that is stored whole takes the place of the one made from the file.
+    if (StoreMode() == smDefault) return;
+    // What the document stores of the mesh takes the place of what was made from the file.
     Points().SetSize(0);
     Points().Define({daNormal, daTexture});
-    ClearPrimitives();
+    if (StoreMode() == smAll) ClearPrimitives();
 }
 
 void TZylPointSet::ReadSideFile(IZylExchange& exchange) {
@@ -228,10 +228,6 @@ void TZylPointSet::ReadSideFile(IZylExchange& exchange) {
 
 TZylExchangeable* TZylPointSet::ReadComp(IZylExchange& exchange, const TXMLTag& tag) {
     if (tag.Name == "TextureFlags") textureOutOfDate_ = StoreMode() != smAll;
-    if (tag.Name == "Points") {  // a stored mesh takes the place of the side file's
-        Points().SetCount(0);
-        if (StoreMode() == smAll) ClearPrimitives();
-    }
     auto* const part = ReadPart(exchange, tag, {{"ScaleDims", &scaleDims_}});
     return part ? part : TZylPrimitiveObj::ReadComp(exchange, tag);
 }
