@@ -5,6 +5,7 @@
 
 #include "host/Files.h"
 #include "objects/ZylPrimitiveObj.h"
+#include "objects/ZylText.h"
 
 namespace korvu {
 namespace {
@@ -25,6 +26,16 @@ double FileSize(const std::string& path) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     return error ? 0 : static_cast<double>(size);
+}
+
+double BytesOfFirstRender(const TZylRender& item) {
+    if (const auto* mesh = dynamic_cast<const TZylPrimitiveObj*>(&item))
+        return mesh->Inited() ? 0 : MeshBytes(mesh->PointsToBuild(), mesh->ListsToBuild());
+    // A text keeps a display list for each of its letters when it, or a node around it, is cached.
+    constexpr double kBytesPerGlyph = 16'000;
+    constexpr std::size_t kGlyphs = 256;
+    const auto* const text = dynamic_cast<const TZylText*>(&item);
+    return text ? kBytesPerGlyph * static_cast<double>(std::min(text->Text().size(), kGlyphs)) : 0;
 }
 
 void ReportNoAllowance(IZylExchange& exchange, const std::string& what) {
@@ -107,14 +118,14 @@ void TZylDocumentReader::Close(TOpenObject& open) {
     open.Item = nullptr;
     item->AbandonLoading();
     if (item->Cached()) cachedItems_.emplace_back(item);
-    if (auto* mesh = dynamic_cast<TZylPrimitiveObj*>(item); mesh && !(exchangeAlive_ && Admit(*mesh))) delete mesh;
+    if (item->InheritsFrom(TZylObject::Class()) && !(exchangeAlive_ && Admit(*item))) delete item;
 }
 
-bool TZylDocumentReader::Admit(TZylPrimitiveObj& mesh) {
-    if (!mesh.CheckRead(exchange_)) return false;
-    const double bytes = mesh.Inited() ? 0 : MeshBytes(mesh.PointsToBuild(), mesh.ListsToBuild());
+bool TZylDocumentReader::Admit(TZylRender& item) {
+    if (auto* mesh = dynamic_cast<TZylPrimitiveObj*>(&item); mesh && !mesh->CheckRead(exchange_)) return false;
+    const double bytes = BytesOfFirstRender(item);
     if (bytes > std::max(allowance_, 0.0)) {
-        ReportNoAllowance(exchange_, std::string(mesh.ClassName()));
+        ReportNoAllowance(exchange_, std::string(item.ClassName()));
         return false;
     }
     allowance_ -= bytes;

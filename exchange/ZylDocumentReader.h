@@ -7,8 +7,6 @@
 
 namespace korvu {
 
-class TZylPrimitiveObj;
-
 /// Reads one document: hands each tag to the object of the tag around it, and resolves the references at the end.
 ///
 /// A few characters can ask for a mesh of millions of points or name a huge picture once more, so the reader adds up
@@ -50,7 +48,7 @@ private:
     void ReadPreamble(const TXMLTag& tag);
     TZylExchangeable* ReadItem(const TXMLTag& tag, TZylNode& node, TOpenObject& open);
     void Close(TOpenObject& open);
-    bool Admit(TZylPrimitiveObj& mesh);
+    bool Admit(TZylRender& item);
     void Finish();
     void SolveLoadRefs();
     int ReferenceNumber(std::string_view name) const { return IZylExchange::Strto(Params().Value(name), -1); }

@@ -436,10 +436,13 @@ TEST_F(ZylExchange, SkipsMeshesThatAreTooLargeAndListsThatDoNotFit) {
     EXPECT_NO_THROW(stage.Shot());
 }
 
-TEST_F(ZylExchange, AShortDocumentGetsOneHugeMeshButNotMany) {
+TEST_F(ZylExchange, AShortDocumentGetsOneHugeMeshButNotAnyNumberOfLargeObjects) {
     LoadItems(Repeat(R"(<TZYLTORUS Slices="3999" Stacks="3999"/>)", 50) + "<TZYLBOX></TZYLBOX>");
     EXPECT_EQ(node.Count(), 2);
     EXPECT_THAT(Messages(), AllOf(testing::SizeIs(49), Each(StartsWith(" Error: TZylTorus"))));
+
+    LoadItems(Repeat("<TZYLTEXT Text=\"" + std::string(200, 'x') + "\"/>", 1000));
+    EXPECT_THAT(Messages(), Contains(StartsWith(" Error: TZylText")));
 }
 
 TEST_F(ZylExchange, APointSetCannotMakeAnyGridOfItsFile) {
