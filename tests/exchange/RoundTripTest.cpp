@@ -1,7 +1,6 @@
 // Every class through a scene document, and every class on the palette through a form.
 
 #include <map>
-#include <regex>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -50,14 +49,11 @@ std::map<std::string, TField> Fields(TPersistent& object, const std::string& pre
     return fields;
 }
 
-/// What documents do not hold.
+/// Do documents hold the value as it is?
 bool IsExchanged(const std::string& path) {
-    static const std::regex others(
-        R"(Tag|Coordinates\..*|Transformation\.Invert|Font\.(?!Name).*|AutoCalcNormals|Bitmap|FileName)");
-    static std::map<std::string, bool> known;
-    const auto [entry, isNew] = known.try_emplace(path);
-    if (isNew) entry->second = !std::regex_match(path, others);
-    return entry->second;
+    constexpr std::string_view kOthers[] = {"Tag", "Transformation.Invert", "AutoCalcNormals", "Bitmap", "FileName"};
+    if (path.starts_with("Font.")) return path == "Font.Name";
+    return !path.starts_with("Coordinates.") && IndexOfName(kOthers, path) < 0;
 }
 
 /// A line for each value that differs.

@@ -1,5 +1,4 @@
 #include <csignal>
-#include <regex>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -30,7 +29,11 @@ std::string Repeat(std::string_view text, int count) {
     return result;
 }
 
-std::string WithCrLf(const std::string& text) { return std::regex_replace(text, std::regex("\n"), "\r\n"); }
+std::string WithCrLf(std::string_view text) {
+    std::string result;
+    for (const char c : text) result.append(c == '\n' ? "\r" : "").push_back(c);
+    return result;
+}
 
 std::string RootLine(const std::string& separator) {
     return "<ZYLGL version=\"" + ProductInfo.GetVersionString() + '"' + separator + " program=\"" +
