@@ -1,7 +1,6 @@
 #include "exchange/ZylDocumentReader.h"
 
 #include <filesystem>
-#include <ranges>
 
 #include "host/Files.h"
 #include "objects/ZylPrimitiveObj.h"
@@ -144,7 +143,7 @@ void TZylDocumentReader::LoadSideFile(std::string_view name, double leastBytes, 
 }
 
 void TZylDocumentReader::Finish() {
-    for (TOpenObject& open : std::views::reverse(open_)) Close(open);
+    for (auto open = open_.rbegin(); open != open_.rend(); ++open) Close(*open);
     // A frame drawn meanwhile has recorded these without their later parts and their references.
     for (const auto& link : cachedItems_)
         if (TZylRender* item = link.Get()) item->ClearCache();

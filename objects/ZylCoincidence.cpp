@@ -129,7 +129,7 @@ private:
             for (int& member : members[clump]) member = candidates_[member];
 
         std::ranges::sort(loose_);
-        loose_.erase(std::ranges::unique(loose_).begin(), loose_.end());
+        loose_.erase(std::unique(loose_.begin(), loose_.end()), loose_.end());
         for (const int clump : loose_) {
             const TCloud cloud(positions_, members[clump]);
             // From founder to member to member to founder, with a little to spare for rounding.

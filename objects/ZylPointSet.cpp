@@ -170,8 +170,9 @@ void TZylPointSet::InitPrimitives() {
     // Points were taken out of the grid.
     for (int i = 0; i < PrimitiveCount(); ++i) {
         TZylPrimitiveArray& strip = *GetPrimitive(i);
-        const auto dropped = std::ranges::remove_if(strip.EditIndices(), [=](int point) { return point >= count; });
-        strip.SetCount(strip.Count() - static_cast<int>(dropped.size()));
+        const std::span<int> indices = strip.EditIndices();
+        const auto end = std::remove_if(indices.begin(), indices.end(), [=](int point) { return point >= count; });
+        strip.SetCount(static_cast<int>(end - indices.begin()));
     }
 }
 

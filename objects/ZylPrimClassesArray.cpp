@@ -118,7 +118,7 @@ void TZylPrimitiveArray::Insert(int position, int value) {
     position = std::clamp(position, 0, count_);
     AddIndex(value);
     const std::span<int> moved = EditIndices().subspan(position);
-    std::ranges::rotate(moved, moved.end() - 1);
+    std::rotate(moved.begin(), moved.end() - 1, moved.end());
 }
 
 void TZylPrimitiveArray::Delete(int start, int num) {
