@@ -24,4 +24,5 @@ endif()
 
 if(KORVU_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
+    add_compile_definitions(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION) # see host/Limits.h
 endif()

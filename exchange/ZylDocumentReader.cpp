@@ -14,8 +14,8 @@ constexpr int kMaxNesting = 500;
 
 constexpr double kGibibyte = 1 << 30;
 /// The shortest document may claim enough for one mesh of the largest size.
-constexpr double kLeastAllowance = 2 * kGibibyte;
-constexpr double kMostAllowance = 8 * kGibibyte;
+constexpr double kLeastAllowance = 2 * kGibibyte / kLimitDivisor;
+constexpr double kMostAllowance = 8 * kGibibyte / kLimitDivisor;
 /// In between it grows fast enough for one shape of the default size on every line.
 constexpr double kAllowancePerDocumentByte = 1000;
 /// The first use of a side file is free, unless it unpacks to more than a photograph would.

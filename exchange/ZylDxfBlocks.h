@@ -6,6 +6,7 @@
 
 #include "core/ZylClass.h"
 #include "exchange/ZylDxfGroups.h"
+#include "host/Limits.h"
 
 namespace korvu {
 
@@ -29,7 +30,7 @@ struct TDxfPlacement {
 class TDxfBlocks {
 public:
     /// For the drawing, and again for all blocks together. A mesh and an insertion are one item each.
-    static constexpr std::int64_t kMostItems = 10'000'000;
+    static constexpr std::int64_t kMostItems = 10'000'000 / kLimitDivisor;
     /// Of insertions within insertions. A scene document can still hold that.
     static constexpr int kMostLevels = 200;
 

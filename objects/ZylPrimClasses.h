@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/ZylClass.h"
+#include "host/Limits.h"
 
 namespace korvu {
 
@@ -12,7 +13,7 @@ class TZylAttributes;
 class TZylMaterial;
 class TZylTexture;
 
-inline constexpr int kMaxMeshPoints = 16'000'000;
+inline constexpr int kMaxMeshPoints = 16'000'000 / kLimitDivisor;
 
 /// A mesh would get more than kMaxMeshPoints points, or a list more indices than such a mesh can use.
 struct EMeshTooLarge : Exception {
