@@ -21,12 +21,6 @@ constexpr double kAllowancePerDocumentByte = 1000;
 /// The first use of a side file is free, unless it unpacks to more than a photograph would.
 constexpr double kAllowancePerFileByte = 100;
 
-double FileSize(const std::string& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    return error ? 0 : static_cast<double>(size);
-}
-
 double BytesOfFirstRender(const TZylRender& item) {
     if (const auto* mesh = dynamic_cast<const TZylPrimitiveObj*>(&item))
         return mesh->Inited() ? 0 : MeshBytes(mesh->PointsToBuild(), mesh->ListsToBuild());

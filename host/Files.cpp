@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -75,17 +74,20 @@ std::optional<std::string> FindFile(std::string_view name) {
     return found ? std::optional(found->string()) : std::nullopt;
 }
 
+std::size_t FileSize(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    return error ? 0 : size;
+}
+
 std::string ReadFile(const std::string& path) {
     CheckIsRegularOrAbsent("open", path);
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), std::fclose);
     if (!file) Fail("open", path, std::generic_category().message(errno));
 
-    std::string bytes;
-    std::error_code error;
-    if (const auto size = fs::file_size(path, error); !error) bytes.reserve(size);
-    std::array<char, 1 << 16> block;
-    while (const std::size_t count = std::fread(block.data(), 1, block.size(), file.get()))
-        bytes.append(block.data(), count);
+    // Not up to the end: some of the kernel's files pass for regular and empty, yet go on for ever or block.
+    std::string bytes(FileSize(path), '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
     if (std::ferror(file.get())) Fail("read", path, std::generic_category().message(errno));
     return bytes;
 }

@@ -10,6 +10,9 @@ namespace korvu {
 /// come out of a document or a model.
 std::optional<std::string> FindFile(std::string_view name);
 
+/// In bytes; 0 for anything but a regular file.
+std::size_t FileSize(const std::string& path);
+
 /// The bytes of a regular file. Raises EFileError.
 std::string ReadFile(const std::string& path);
 
