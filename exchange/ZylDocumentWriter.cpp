@@ -21,6 +21,7 @@ struct TDecimal {
 TDecimal RoundToDigits(double magnitude, int count) {
     // to_chars rounds a tie to even, so it is asked for far more digits than are wanted.
     constexpr int kPrecision = 40;
+    constexpr double kNearOverflow = 1.7e308;  // rounded up, such a number might not read back
     std::array<char, 64> buffer{};
     char* const first = buffer.data();
     const char* const last =
@@ -29,7 +30,7 @@ TDecimal RoundToDigits(double magnitude, int count) {
     const std::string_view text(first + 1, last);
 
     TDecimal number{std::string(text.substr(0, count)), StrToInt(text.substr(text.find('e') + 1)) + 1};
-    const bool up = text[count] >= '5';
+    const bool up = text[count] >= '5' && magnitude < kNearOverflow;
     number.Digits.erase(number.Digits.find_last_not_of(up ? '9' : '0') + 1);
     if (number.Digits.empty()) return {"1", number.Exponent + 1};
     if (up) ++number.Digits.back();
