@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <filesystem>
 
 #include "host/Files.h"
 
@@ -163,7 +164,9 @@ void TZylDocumentWriter::ReserveFile(std::string_view path) { reservedFiles_.ins
 std::string TZylDocumentWriter::GetAFilename(std::string_view extension) {
     while (true) {
         std::string name = sideFileStem_ + std::to_string(nextSideFile_++) + '.' + std::string(extension);
-        if (!reservedFiles_.contains(UpperCase(name))) return name;
+        // The user has not chosen this name, and a link that came with a stranger's files may lead anywhere.
+        std::error_code absent;
+        if (!reservedFiles_.contains(UpperCase(name)) && !std::filesystem::is_symlink(name, absent)) return name;
     }
 }
 
