@@ -112,6 +112,11 @@ void TZylTexture::SetFileName(const std::string& value) {
 
 bool TZylTexture::IsValidSize(int side) { return std::has_single_bit(static_cast<unsigned>(side)); }
 
+double TZylTexture::BytesFor(const TBitmap& picture) {
+    return (sizeof(TColor) + sizeof(TTexel)) * std::bit_ceil<std::size_t>(picture.Width()) *
+           std::bit_ceil<std::size_t>(picture.Height());
+}
+
 void TZylTexture::BitmapChange() {
     if (Designing()) return;
     texels_.clear();
@@ -254,8 +259,7 @@ void TZylTexture::ReadValues(IZylExchange& exchange) {
     if (Designing()) return;
     exchange.LoadSideFile(fileName_, 0, [this](const std::string& path) {
         bitmap_.LoadFromFile(path);
-        return (sizeof(TColor) + sizeof(TTexel)) * std::bit_ceil<std::size_t>(bitmap_.Width()) *
-               std::bit_ceil<std::size_t>(bitmap_.Height());
+        return BytesFor(bitmap_);
     });
 }
 

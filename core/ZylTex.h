@@ -32,6 +32,8 @@ public:
     void SetFileName(const std::string& value);
 
     static bool IsValidSize(int side);
+    /// The memory that a texture with this picture takes once it has been scaled.
+    static double BytesFor(const TBitmap& picture);
     /// Has the bitmap pixels, and are its sides powers of two?
     bool Valid() const { return IsValidSize(bitmap_.Width()) && IsValidSize(bitmap_.Height()); }
     /// Stretches the bitmap to the next powers of two. Raises Exception when GLU cannot.

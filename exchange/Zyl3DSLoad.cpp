@@ -5,6 +5,7 @@
 #include "core/ZylTex.h"
 #include "exchange/Zyl3DS.h"
 #include "exchange/Zyl3DSMesh.h"
+#include "exchange/ZylAllowance.h"
 #include "exchange/ZylImport.h"
 #include "host/Files.h"
 #include "objects/ZylPrimitiveObj.h"
@@ -52,15 +53,6 @@ std::optional<std::string> FindMap(const std::string& name) {
         return FindFile(name);
     const std::optional<std::string> bitmap = FindFile(BaseName(name) + ".BMP");
     return bitmap ? bitmap : FindFile(BaseName(name) + ".JPG");
-}
-
-/// Leaves the picture empty when the map is missing or cannot be read, which the caller reports alike.
-void LoadMap(const std::string& name, TBitmap& picture) {
-    try {
-        if (const auto path = FindMap(name)) picture.LoadFromFile(*path);
-    } catch (const EFileError&) {
-    } catch (const EInvalidGraphic&) {
-    }
 }
 
 /// Every light becomes a directional one that shines from its position towards its target, or else the origin.
@@ -121,6 +113,7 @@ private:
     void ReadMaterialPart(T3DSChunk& chunk, const std::string& name, TLook& look);
     void ReadTexture(const T3DSChunk& map, const TLink<TZylTexture>& texture);
     void LoadTexture(const std::string& name, const TLink<TZylTexture>& texture);
+    double LoadMap(const std::string& path, TBitmap& picture);
 
     void ReadObject(T3DSChunk& object);
     void ReadMesh(const T3DSChunk& chunk, const std::string& name);
@@ -146,6 +139,9 @@ private:
     std::unordered_map<std::string, TLook> looks_;
     /// They join the node after all the opaque ones, so that they are drawn last.
     std::vector<std::unique_ptr<TZylPrimitiveObj>> transparentMeshes_;
+    TZylAllowance allowance_;
+    /// A huge picture may prove damaged only at its end, so none is tried twice.
+    std::unordered_set<std::string> unreadableMaps_;
     int materials_ = 0, objects_ = 0, lights_ = 0, viewports_ = 0;
     std::size_t points_ = 0, faces_ = 0;
 
@@ -164,6 +160,7 @@ void T3DSLoader::Load(const std::string& fileName) {
     if (!node_) return Importer().Error(mlCritical, "No ObjectNode assigned");
 
     const std::string bytes = ReadFile(fileName);
+    allowance_ = TZylAllowance(bytes.size());
     std::string damage;
     const std::optional<T3DSChunk> main = T3DSChunk::Main(bytes, damage);
     if (!main) return Importer().Error(mlCritical, "File " + quoted + " is no valid 3DS file");
@@ -252,10 +249,22 @@ void T3DSLoader::ReadTexture(const T3DSChunk& map, const TLink<TZylTexture>& tex
 void T3DSLoader::LoadTexture(const std::string& name, const TLink<TZylTexture>& texture) {
     Alive(texture).SetObjectName(BaseName(name));
     TBitmap picture;
-    LoadMap(name, picture);
+    if (const auto path = FindMap(name);
+        path && !allowance_.LoadFile(*path, 0, [&](const std::string& file) { return LoadMap(file, picture); }))
+        return Importer().Error(mlError, "Texture " + name + " is skipped: the model asks for too much memory.");
     Raise(Importer().OnLoadTexture, name, picture);
     if (picture.Empty()) Importer().Error(mlError, "Texture " + name + " not found.");
     Alive(texture).SetBitmap(picture);
+}
+
+/// Returns the memory taken. A map that cannot be read leaves the picture empty, as a missing one does.
+double T3DSLoader::LoadMap(const std::string& path, TBitmap& picture) {
+    try {
+        if (!unreadableMaps_.contains(path)) picture.LoadFromFile(path);
+    } catch (const Exception&) {
+        unreadableMaps_.insert(path);
+    }
+    return TZylTexture::BytesFor(picture);
 }
 
 void T3DSLoader::ReadObject(T3DSChunk& object) {

@@ -1,7 +1,5 @@
 #include "exchange/ZylDocumentReader.h"
 
-#include <filesystem>
-
 #include "host/Files.h"
 #include "objects/ZylPrimitiveObj.h"
 #include "objects/ZylText.h"
@@ -12,24 +10,8 @@ namespace {
 /// Nodes render, save and free their items by recursion.
 constexpr int kMaxNesting = 500;
 
-constexpr double kGibibyte = 1 << 30;
-/// The shortest document may claim enough for one mesh of the largest size.
-constexpr double kLeastAllowance = 2 * kGibibyte / kLimitDivisor;
-constexpr double kMostAllowance = 8 * kGibibyte / kLimitDivisor;
-/// In between it grows fast enough for one shape of the default size on every line.
-constexpr double kAllowancePerDocumentByte = 1000;
-/// The first use of a side file is free, unless it unpacks to more than a photograph would.
-constexpr double kAllowancePerFileByte = 100;
-
-double BytesOfFirstRender(const TZylRender& item) {
-    if (const auto* mesh = dynamic_cast<const TZylPrimitiveObj*>(&item))
-        return mesh->Inited() ? 0 : MeshBytes(mesh->PointsToBuild(), mesh->ListsToBuild());
-    // A text keeps a display list for each of its letters when it, or a node around it, is cached.
-    constexpr double kBytesPerGlyph = 16'000;
-    constexpr std::size_t kGlyphs = 256;
-    const auto* const text = dynamic_cast<const TZylText*>(&item);
-    return text ? kBytesPerGlyph * static_cast<double>(std::min(text->Text().size(), kGlyphs)) : 0;
-}
+/// A letter of a 3D text is a solid of about a thousand corners.
+constexpr double kBytesPerLetter = 24'000;
 
 void ReportNoAllowance(IZylExchange& exchange, const std::string& what) {
     exchange.Error(mlError, what + " is skipped: the document asks for too much memory.");
@@ -53,7 +35,7 @@ TZylDocumentReader::TZylDocumentReader(TZylExchange& exchange)
 
 void TZylDocumentReader::Read(const std::string& fileName, TZylExchangeable* target) {
     if (target) open_.front().Object = target->WeakPointer();
-    allowance_ = std::min(kLeastAllowance + kAllowancePerDocumentByte * FileSize(fileName), kMostAllowance);
+    allowance_ = TZylAllowance(FileSize(fileName));
     parser_.SetFileName(fileName);
     parser_.OnProgress = OnProgress;
     try {
@@ -115,25 +97,21 @@ void TZylDocumentReader::Close(TOpenObject& open) {
 }
 
 bool TZylDocumentReader::Admit(TZylRender& item) {
-    if (auto* mesh = dynamic_cast<TZylPrimitiveObj*>(&item); mesh && !mesh->CheckRead(exchange_)) return false;
-    const double bytes = BytesOfFirstRender(item);
-    if (bytes > std::max(allowance_, 0.0)) {
-        ReportNoAllowance(exchange_, std::string(item.ClassName()));
-        return false;
+    double bytes = 0;
+    if (auto* mesh = dynamic_cast<TZylPrimitiveObj*>(&item)) {
+        if (!mesh->CheckRead(exchange_)) return false;
+        if (!mesh->Inited()) bytes = MeshBytes(mesh->PointsToBuild(), mesh->ListsToBuild());
+    } else if (const auto* text = dynamic_cast<const TZylText*>(&item)) {
+        bytes = kBytesPerLetter * text->Text().size();
     }
-    allowance_ -= bytes;
-    return true;
+    if (allowance_.Claim(bytes)) return true;
+    ReportNoAllowance(exchange_, std::string(item.ClassName()));
+    return false;
 }
 
 void TZylDocumentReader::LoadSideFile(std::string_view name, double leastBytes, const TLoadFile& load) {
     const std::optional<std::string> path = FindFile(name);
-    if (!path) return;
-    const double size = FileSize(*path);
-    if (size + leastBytes > allowance_) return ReportNoAllowance(exchange_, "File \"" + *path + '"');
-    std::error_code ignored;
-    const bool first = filesLoaded_.insert(std::filesystem::canonical(*path, ignored)).second;
-    const double taken = std::max(size, load(*path));
-    allowance_ -= first ? std::max(0.0, taken - kAllowancePerFileByte * size) : taken;
+    if (path && !allowance_.LoadFile(*path, leastBytes, load)) ReportNoAllowance(exchange_, "File \"" + *path + '"');
 }
 
 void TZylDocumentReader::Finish() {

@@ -1,16 +1,13 @@
 #pragma once
 
 #include <map>
-#include <unordered_set>
 
+#include "exchange/ZylAllowance.h"
 #include "exchange/ZylExchange.h"
 
 namespace korvu {
 
 /// Reads one document: hands each tag to the object of the tag around it, and resolves the references at the end.
-///
-/// A few characters can ask for a mesh of millions of points or name a huge picture once more, so the reader adds up
-/// the memory that a document claims beyond its own length, and skips what goes over an allowance.
 class TZylDocumentReader {
 public:
     /// The objects read their values from `exchange`, which also gets the messages.
@@ -65,9 +62,7 @@ private:
     std::unordered_map<const TZylExchangeable*, std::size_t> recordOf_;
     std::map<int, TLink<TZylComponent>> numbered_;
 
-    /// The bytes that the document may still claim.
-    double allowance_ = 0;
-    std::unordered_set<std::string> filesLoaded_;
+    TZylAllowance allowance_;
 };
 
 }  // namespace korvu
