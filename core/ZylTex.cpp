@@ -8,6 +8,7 @@
 #include "core/ZylObj.h"
 #include "host/Files.h"
 #include "host/GLContext.h"
+#include "host/Limits.h"
 #include "host/Published.h"
 
 namespace korvu {
@@ -134,8 +135,9 @@ void TZylTexture::BitmapChange() {
 void TZylTexture::ScaleBitmap() {
     const TSharedContextScope context;  // GLU asks OpenGL how rows are packed
     if (bitmap_.Empty() || !context) return;
-    const int width = PowerOfTwoSide(bitmap_.Width());
-    const int height = PowerOfTwoSide(bitmap_.Height());
+    int width = PowerOfTwoSide(bitmap_.Width());
+    int height = PowerOfTwoSide(bitmap_.Height());
+    while (std::int64_t{width} * height > kMostPixels) (width > height ? width : height) /= 2;
     std::vector<TColor> scaled(static_cast<std::size_t>(width) * height);
     const GLint error = gluScaleImage(GL_RGBA, bitmap_.Width(), bitmap_.Height(), GL_UNSIGNED_BYTE,
                                       bitmap_.Pixels().data(), width, height, GL_UNSIGNED_BYTE, scaled.data());

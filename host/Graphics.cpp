@@ -14,7 +14,6 @@ namespace korvu {
 namespace {
 
 constexpr int kLongestSide = 1 << 16;
-constexpr std::int64_t kMostPixels = 8192 * 8192 / kLimitDivisor;
 constexpr TColor kColorBits = 0xFFFFFF;
 constexpr std::string_view kDataScheme = "data:", kBase64Mark = ";base64,";
 

@@ -11,4 +11,7 @@ inline constexpr int kLimitDivisor = 64;
 inline constexpr int kLimitDivisor = 1;
 #endif
 
+/// Of one picture.
+inline constexpr int kMostPixels = 8192 * 8192 / kLimitDivisor;
+
 }  // namespace korvu
