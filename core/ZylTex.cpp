@@ -16,7 +16,11 @@ namespace {
 
 const bool registered = RegisterRenderComponents(kCorePage, {&TZylTexture::Class()});
 
+/// With more textures than names, a frame could upload a huge one for each of its objects.
+constexpr std::size_t kMostTexelsPerFrame = 4096 * 4096;
+
 int nameLimit = 4;
+std::size_t texelsUploaded = 0;
 const TZylTexture* lastRendered = nullptr;
 
 /// The textures that hold a name, the one bound longest ago first. Never freed, so that it outlasts them all.
@@ -30,7 +34,7 @@ void KeepNames(int count) {
 }
 
 GLuint AddTexture(TZylTexture* texture) {
-    KeepNames(nameLimit - 1);
+    if (texelsUploaded < kMostTexelsPerFrame) KeepNames(nameLimit - 1);
     NamedTextures().push_back(texture);
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -74,6 +78,8 @@ void DeleteTexture(TZylTexture* texture) {
 void InvalidateTextures() {
     for (TZylTexture* texture : NamedTextures()) texture->Invalidate();
 }
+
+void BeginTextureFrame() { texelsUploaded = 0; }
 
 bool IsLastRenderedTex(const TZylTexture* texture) { return texture && texture == lastRendered; }
 
@@ -209,6 +215,7 @@ void TZylTexture::InitTexture() {
         gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels_.data());
     else
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels_.data());
+    texelsUploaded += texels_.size();
     needsUpload_ = false;
 }
 

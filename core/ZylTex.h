@@ -111,6 +111,8 @@ int SetMaxTexture(int count);
 void DeleteTexture(TZylTexture* texture);
 /// Invalidates every texture that has a name.
 void InvalidateTextures();
+/// Called by a view. Once a frame has uploaded 4096 x 4096 texels, textures keep their names until the next begins.
+void BeginTextureFrame();
 
 /// The texture that is still bound is not bound again. RedrawTextures forgets which one that is.
 bool IsLastRenderedTex(const TZylTexture* texture);

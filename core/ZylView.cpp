@@ -261,6 +261,7 @@ void TZylView::RenderSceneGL() {
     glEnable(GL_DEPTH_TEST);
 
     ForgetRenderedState();
+    BeginTextureFrame();
     const TAttribScope attributes;
     const TUnwindScope unwind;
     coordinates_.Render();
