@@ -1,3 +1,4 @@
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -238,6 +239,8 @@ std::shared_ptr<const TGlyphOutlines> TFont::GlyphOutlines() const {
     face.setHintingPreference(QFont::PreferNoHinting);
     face.setUnderline(false);
     face.setStrikeOut(false);
+    // A document may name any number of fonts. Those that are not installed share the table of their stand-in.
+    face.setFamily(QFontInfo(face).family());
     return GlyphTable(face, MakeGlyphOutline);
 }
 
