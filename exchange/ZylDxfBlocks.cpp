@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "exchange/ZylDxfLayer.h"
+
 namespace korvu {
 namespace {
 
@@ -47,17 +49,23 @@ void TDxfPlacement::ApplyTo(TZylTransformation& transformation) const {
     transformation.Scale().SetAsMathVector(Scale);
 }
 
+struct TDxfBlocks::TSize {
+    std::int64_t Items = 0, Points = 0;
+};
+
 /// What a block comes to with all that it inserts.
 struct TDxfBlocks::TExpansion {
     explicit TExpansion(const TDxfRange& range) {
         std::unordered_set<std::string_view> layers;
         range.ForEachEntity([&](const TDxfRange& entity) {
-            if (entity.Name() == "INSERT")
+            if (entity.Name() == "INSERT") {
                 Inserts.push_back(entity);
-            else
+            } else {
                 layers.insert(entity.GetValue(gcLayer));
+                Size.Points += TDxfLayer::MostPoints(entity);
+            }
         });
-        Items = std::ssize(layers);
+        Size.Items = std::ssize(layers);
     }
 
     bool Complete() const { return Judged == Inserts.size(); }
@@ -65,7 +73,7 @@ struct TDxfBlocks::TExpansion {
     std::vector<TDxfRange> Inserts;
     std::size_t Judged = 0;
     bool Started = false;
-    std::int64_t Items = 0;
+    TSize Size;
     int Levels = 0;
     /// A block that had to be cut down is not inserted anywhere, so a drawing shows all of a block or nothing.
     TVerdict Excess = TVerdict::Accepted;
@@ -77,17 +85,17 @@ TDxfBlocks::TDxfBlocks(const TDxfRange& blocksSection, const TDxfRange& entities
     const int count = static_cast<int>(blocks_.size());
     for (int i = 0; i < count; ++i) positions_[blocks_[i].GetValue(gcName)] = i;
 
-    std::int64_t room = kMostItems;
+    TSize room{kMostItems, kMostPoints};
     for (int i = 0; i < count; ++i) Expand(i, expansions, room);
 
     // The drawing is like a block that nothing inserts.
     expansions.emplace_back(entitiesSection);
-    room = kMostItems;
+    room = {kMostItems, kMostPoints};
     Expand(count, expansions, room);
 }
 
 /// Depth first, on a stack of its own: the file decides how deep it goes.
-void TDxfBlocks::Expand(int block, std::vector<TExpansion>& expansions, std::int64_t& room) {
+void TDxfBlocks::Expand(int block, std::vector<TExpansion>& expansions, TSize& room) {
     std::vector<TExpansion*> path{&expansions[block]};
     while (!path.empty()) {
         TExpansion& holder = *path.back();
@@ -107,7 +115,7 @@ void TDxfBlocks::Expand(int block, std::vector<TExpansion>& expansions, std::int
     }
 }
 
-void TDxfBlocks::Judge(const TDxfRange& insert, const TExpansion& block, TExpansion& holder, std::int64_t& room) {
+void TDxfBlocks::Judge(const TDxfRange& insert, const TExpansion& block, TExpansion& holder, TSize& room) {
     const auto refuseExcess = [&](TVerdict verdict) { refusals_[&insert.Head()] = holder.Excess = verdict; };
     if (!block.Complete()) {
         refusals_[&insert.Head()] = TVerdict::Recursive;
@@ -115,11 +123,15 @@ void TDxfBlocks::Judge(const TDxfRange& insert, const TExpansion& block, TExpans
         refuseExcess(block.Excess);
     } else if (block.Levels >= kMostLevels) {
         refuseExcess(TVerdict::TooDeep);
-    } else if (block.Items >= room) {
+    } else if (block.Size.Items >= room.Items) {
         refuseExcess(TVerdict::TooLarge);
+    } else if (block.Size.Points > room.Points) {
+        refuseExcess(TVerdict::TooManyPoints);
     } else {
-        room -= block.Items + 1;
-        holder.Items += block.Items + 1;
+        room.Items -= block.Size.Items + 1;
+        room.Points -= block.Size.Points;
+        holder.Size.Items += block.Size.Items + 1;
+        holder.Size.Points += block.Size.Points;
         holder.Levels = std::max(holder.Levels, block.Levels + 1);
     }
 }

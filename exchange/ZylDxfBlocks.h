@@ -31,10 +31,12 @@ class TDxfBlocks {
 public:
     /// For the drawing, and again for all blocks together. A mesh and an insertion are one item each.
     static constexpr std::int64_t kMostItems = 10'000'000 / kLimitDivisor;
+    /// Likewise for the points of these meshes, roughly counted: one item can be a mesh of any size.
+    static constexpr std::int64_t kMostPoints = 10 * kMostItems;
     /// Of insertions within insertions. A scene document can still hold that.
     static constexpr int kMostLevels = 200;
 
-    enum class TVerdict { Accepted, Recursive, TooLarge, TooDeep };
+    enum class TVerdict { Accepted, Recursive, TooLarge, TooManyPoints, TooDeep };
 
     /// Takes time in proportion to the two sections.
     TDxfBlocks(const TDxfRange& blocksSection, const TDxfRange& entitiesSection);
@@ -46,10 +48,11 @@ public:
     TVerdict Verdict(const TDxfRange& insert) const;
 
 private:
+    struct TSize;
     struct TExpansion;
 
-    void Expand(int block, std::vector<TExpansion>& expansions, std::int64_t& room);
-    void Judge(const TDxfRange& insert, const TExpansion& block, TExpansion& holder, std::int64_t& room);
+    void Expand(int block, std::vector<TExpansion>& expansions, TSize& room);
+    void Judge(const TDxfRange& insert, const TExpansion& block, TExpansion& holder, TSize& room);
 
     std::vector<TDxfRange> blocks_;
     std::unordered_map<std::string_view, int> positions_;

@@ -48,6 +48,8 @@ std::string RefusalText(TDxfBlocks::TVerdict verdict) {
         case TDxfBlocks::TVerdict::Recursive: return "the block inserts itself";
         case TDxfBlocks::TVerdict::TooDeep:
             return "more than " + std::to_string(TDxfBlocks::kMostLevels) + " levels of insertions";
+        case TDxfBlocks::TVerdict::TooManyPoints:
+            return "the insertions expand to more than " + std::to_string(TDxfBlocks::kMostPoints) + " points";
         default: return "the insertions expand to more than " + std::to_string(TDxfBlocks::kMostItems) + " items";
     }
 }

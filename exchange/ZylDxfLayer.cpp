@@ -84,6 +84,13 @@ int TDxfLayer::LikelyPoints(const TDxfRange& entity) {
     return name == "LINE" ? 2 : 0;
 }
 
+std::int64_t TDxfLayer::MostPoints(const TDxfRange& entity) {
+    constexpr int kCornersOfAFace = 4;
+    std::int64_t count = LikelyPoints(entity);
+    entity.ForEachEntity([&](const TDxfRange&) { count += kCornersOfAFace; });
+    return std::max<std::int64_t>(count, 1);
+}
+
 void TDxfLayer::parseline(const TDxfRange& line) {
     const std::array ends{extents_->Findxyz(line, gcPoint).Value, extents_->Findxyz(line, gcPoint + 1).Value};
     FindPrimitive(GL_LINES).AddRange(AddPoints(ends), 2);

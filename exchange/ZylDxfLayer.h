@@ -28,6 +28,8 @@ public:
 
     /// How many points an entity needs, as far as its name tells.
     static int LikelyPoints(const TDxfRange& entity);
+    /// How many corners it gives a frame to draw at most.
+    static std::int64_t MostPoints(const TDxfRange& entity);
 
     void parseline(const TDxfRange& line);
     /// Returns how many face records it had to leave out.

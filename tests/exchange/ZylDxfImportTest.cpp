@@ -194,6 +194,8 @@ TEST_F(ImportDxf, RefusesInsertionsBeyondAllReason) {
     const std::tuple<int, int, std::string, std::string> cases[] = {
         {80, 2, kLine, "80 skipped: the insertions expand to more than 10000000 items."},
         {9, 10, "", "9 skipped: the insertions expand to more than 10000000 items."},
+        {6, 10, Entity("CIRCLE", {{}}) + Entity("ARC", {{}}) + Entity("ARC", {{}}) + Entity("ARC", {{}}),
+         "6 skipped: the insertions expand to more than 100000000 points."},
         {50'000, 1, kLine, "50000 skipped: more than 200 levels of insertions."},
     };
     for (const auto& [levels, times, innermost, message] : cases) {
