@@ -155,6 +155,11 @@ int TZylDocumentWriter::NumberOf(TZylComponent& component) {
     return entry->second;
 }
 
+void TZylDocumentWriter::MarkWritten(int number) {
+    if (repetitionStart_) repeatedBytes_ += text_.size() - std::min(*repetitionStart_, text_.size());
+    repetitionStart_ = std::exchange(numbered_[number].Written, true) ? std::optional(text_.size()) : std::nullopt;
+}
+
 TZylComponent* TZylDocumentWriter::Unwritten(int number) const {
     return numbered_[number].Written ? nullptr : numbered_[number].Component.Get();
 }

@@ -34,7 +34,10 @@ public:
     /// The component's reference number: a new one, when this is its first mention.
     int NumberOf(TZylComponent& component);
     int NumberCount() const { return static_cast<int>(numbered_.size()); }
-    void MarkWritten(int number) { numbered_[number].Written = true; }
+    /// Says that the open tag is that of the component.
+    void MarkWritten(int number);
+    /// The text spent on components that the document held already: a shared item is written wherever it is listed.
+    std::size_t RepeatedBytes() const { return repeatedBytes_; }
     /// The component of that number; null when the document holds its tag already.
     TZylComponent* Unwritten(int number) const;
 
@@ -70,6 +73,9 @@ private:
 
     std::deque<TNumbered> numbered_;
     std::unordered_map<const TZylComponent*, int> numbers_;
+    std::size_t repeatedBytes_ = 0;
+    /// Where the last component began, if that was a repetition.
+    std::optional<std::size_t> repetitionStart_;
 
     std::string sideFileStem_;
     int nextSideFile_ = 0;

@@ -5,6 +5,7 @@
 #include "exchange/ZylDocumentReader.h"
 #include "exchange/ZylDocumentWriter.h"
 #include "host/Files.h"
+#include "host/Limits.h"
 #include "host/Published.h"
 #include "objects/ZylPrimitiveObj.h"
 
@@ -14,7 +15,12 @@ namespace {
 const bool registered = RegisterComponents(kCorePage, {&TZylExchange::Class()});
 
 /// Unwinds an operation that cannot go on. It never leaves this unit.
-struct EAbandoned {};
+struct EAbandoned {
+    const char* Reason;
+};
+
+/// A drawing of a few lines may share its blocks a million times.
+constexpr std::size_t kMostRepeatedBytes = (1 << 30) / kLimitDivisor;
 
 /// Reserves the files that the textures of a scene were loaded from, whether the textures will be saved or not.
 void ReserveTextureFiles(TPersistent& obj, TZylDocumentWriter& writer) {
@@ -134,15 +140,16 @@ void TZylExchange::Run(TJob& job, const std::function<void()>& work) {
     });
     try {
         work();
-    } catch (const EAbandoned&) {
-        if (self) Error(mlCritical, "The object was destroyed while it was being saved or loaded.");
+    } catch (const EAbandoned& abandoned) {
+        if (self) Error(mlCritical, abandoned.Reason);
     }
 }
 
 void TZylExchange::Yield(const std::function<void()>& report) {
     const TLink<TZylExchange> self(this);
     report();
-    if (!self || (running_ && running_->Subject && running_->SubjectLife.expired())) throw EAbandoned();
+    if (!self || (running_ && running_->Subject && running_->SubjectLife.expired()))
+        throw EAbandoned{"The object was destroyed while it was being saved or loaded."};
 }
 
 void TZylExchange::ProgressStep() {
@@ -216,6 +223,8 @@ int TZylExchange::AddRef(std::string_view name, TZylComponent* component) {
 int TZylExchange::AddAsRef(std::string_view name, TZylComponent* component) {
     const int number = AddRef(name, component);
     if (component) Writer().MarkWritten(number);
+    if (Writer().RepeatedBytes() > kMostRepeatedBytes)
+        throw EAbandoned{"Nothing is saved: the copies of the shared items would make the document too large."};
     return number;
 }
 

@@ -46,7 +46,8 @@ public:
     void SetFileDescription(const std::string& value) { fileDescription_ = value; }
 
     /// Saves a node, or one component or property object without what it refers to. Each file is replaced whole or
-    /// not at all; one that cannot be raises EFileError. An empty name does nothing.
+    /// not at all; one that cannot be raises EFileError. An empty name does nothing. A shared item is written
+    /// wherever it is listed, and when such copies pass a gibibyte the save is given up with a message.
     void SaveToFile(const std::string& fileName, TPersistent* obj);
     void SaveToFile(const std::string& fileName) override { SaveToFile(fileName, ObjectNode()); }
 

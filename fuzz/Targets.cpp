@@ -1,5 +1,6 @@
 #include "fuzz/Targets.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "core/ZylView.h"
@@ -40,6 +41,8 @@ void Attempt(TComplaints& complaints, const std::function<void()>& load) {
     }
 }
 
+bool IsCritical(const std::string& message) { return message.starts_with("Critical:"); }
+
 void Render(TZylRender& scene) {
     static const bool hasOpenGL = static_cast<bool>(TSharedContextScope());
     if (!hasOpenGL) return;
@@ -65,6 +68,7 @@ void SaveAndReload(TZylNode& scene, std::size_t inputLength) {
     exchange.SetParamNewLine(inputLength & 2);
     exchange.SetDecimals(inputLength & 4 ? 9 : 0);
     exchange.SaveToFile(kCopy, &scene);
+    if (std::ranges::any_of(exchange.Messages(), IsCritical)) return;
     TZylNode copy(nullptr);
     exchange.LoadFromFile(kCopy, &copy);
     Build(copy);
@@ -78,7 +82,7 @@ TComplaints TryScene(TZylCustomExchange& loader, TZylNode& scene, std::string_vi
     TComplaints complaints;
     Attempt<EFileError, Refusals...>(complaints, [&] { loader.LoadFromFile(kInput); });
     for (const std::string& message : loader.Messages())
-        if (message.starts_with("Critical:") || message.starts_with(" Error:")) complaints.push_back(message);
+        if (IsCritical(message) || message.starts_with(" Error:")) complaints.push_back(message);
 
     Build(scene);
     Render(scene);
