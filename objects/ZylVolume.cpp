@@ -57,26 +57,30 @@ void TZylVolume::SetGridDim(int axis, int value) {
 
 std::optional<std::size_t> TZylVolume::NodeNumber(int x, int y, int z) const {
     const std::int64_t number = x + GridWidth() * (y + std::int64_t{GridHeight()} * z);
-    if (number < 0 || number >= std::ssize(values_)) return std::nullopt;
+    if (number < 0 || parent_ || number >= NodeCount(dims_)) return std::nullopt;
     return number;
 }
 
 double TZylVolume::GetGrid(int x, int y, int z) const {
     const auto node = NodeNumber(x, y, z);
-    return node ? values_[*node] : 0;
+    return node && !values_.empty() ? values_[*node] : 0;
 }
 
 void TZylVolume::SetGrid(int x, int y, int z, double value) {
     const auto node = NodeNumber(x, y, z);
     if (!node) return;
-    values_[*node] = value;
+    Values()[*node] = value;
     SetInvalid(true);
+}
+
+std::span<double> TZylVolume::Values() {
+    if (values_.empty() && !parent_) values_.resize(static_cast<std::size_t>(NodeCount(dims_)));
+    return values_;
 }
 
 void TZylVolume::InitGrid() {
     SetInvalid(true);
     values_ = std::vector<double>();
-    if (!parent_) values_.resize(static_cast<std::size_t>(NodeCount(dims_)));
     if (showGrid_) AddPointGrid();
 }
 
@@ -103,7 +107,7 @@ void TZylVolume::CalcCubes() { GridOwner().CalcDestCubes(*this); }
 
 void TZylVolume::CalcDestCubes(TZylVolume& dest) {
     dest.ResetMesh();
-    if (!values_.empty()) {
+    if (!parent_) {
         if (dest.showGrid_) dest.AddNodes(Grid());
         dest.AddSurface(Grid());
     }
@@ -114,7 +118,8 @@ void TZylVolume::CalcDestCubes(TZylVolume& dest) {
 
 void TZylVolume::AddPointGrid() {
     ResetMesh();
-    if (!GridOwner().values_.empty()) AddNodes(GridOwner().Grid());
+    // A form sets one dimension after the other; the first frame then adds the nodes.
+    if (!GridOwner().parent_ && !ComponentState().Contains(csLoading)) AddNodes(GridOwner().Grid());
 }
 
 void TZylVolume::ResetMesh() {

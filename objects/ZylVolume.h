@@ -61,7 +61,9 @@ protected:
 
 private:
     TZylVolume& GridOwner() { return parent_ ? *parent_.Get() : *this; }
-    TScalarGrid Grid() const { return {values_, GridWidth(), GridHeight(), GridDepth(), objSize_.AsMathVector()}; }
+    /// They take memory only from their first use on. A volume with a parent has none.
+    std::span<double> Values();
+    TScalarGrid Grid() { return {Values(), GridWidth(), GridHeight(), GridDepth(), objSize_.AsMathVector()}; }
     std::optional<std::size_t> NodeNumber(int x, int y, int z) const;
     /// Leaves no points and the two lists, empty.
     void ResetMesh();
