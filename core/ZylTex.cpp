@@ -264,12 +264,13 @@ void TZylTexture::ReadValues(IZylExchange& exchange) {
     clampX_ = exchange.getvalue("ClampX", false);
     clampY_ = exchange.getvalue("ClampY", false);
     exchange.getvalue("Filter", filter_, TZylTexFilterStr);
-    fileName_ = exchange.getvalue("Bitmap", "");
-    if (Designing()) return;
-    exchange.LoadSideFile(fileName_, 0, [this](const std::string& path) {
+    const std::string fileName = exchange.getvalue("Bitmap", "");
+    const auto load = [this](const std::string& path) {
         bitmap_.LoadFromFile(path);
         return BytesFor(bitmap_);
-    });
+    };
+    if (!Designing()) exchange.LoadSideFile(fileName, 0, load);
+    fileName_ = fileName;  // not that of a file that has raised, which would stop every later load too
 }
 
 TZylExchangeable* TZylTexture::ReadComp(IZylExchange& exchange, const TXMLTag& tag) {

@@ -52,7 +52,8 @@ public:
     void SaveToFile(const std::string& fileName) override { SaveToFile(fileName, ObjectNode()); }
 
     /// Adds the document's items behind those that the node has. What cannot be read is skipped with a message, but
-    /// a file that cannot be opened raises EFileError and a malformed number EConvertError.
+    /// a file that cannot be opened raises EFileError, a malformed number EConvertError and a damaged picture
+    /// EInvalidGraphic.
     void LoadFromFile(const std::string& fileName, TPersistent* obj);
     void LoadFromFile(const std::string& fileName) override { LoadFromFile(fileName, ObjectNode()); }
 
