@@ -13,6 +13,15 @@ constexpr int kMaxNesting = 500;
 /// A letter of a 3D text is a solid of about a thousand corners.
 constexpr double kBytesPerLetter = 24'000;
 
+double BytesOfFirstRender(const TZylRender& item) {
+    if (const auto* mesh = dynamic_cast<const TZylPrimitiveObj*>(&item)) {
+        constexpr double kSmallestStore = GrowthFor(1);
+        return mesh->Inited() ? 0 : MeshBytes(std::max(mesh->PointsToBuild(), kSmallestStore), mesh->ListsToBuild());
+    }
+    const auto* const text = dynamic_cast<const TZylText*>(&item);
+    return text ? kBytesPerLetter * static_cast<double>(text->Text().size()) : 0;
+}
+
 void ReportNoAllowance(IZylExchange& exchange, const std::string& what) {
     exchange.Error(mlError, what + " is skipped: the document asks for too much memory.");
 }
@@ -97,14 +106,8 @@ void TZylDocumentReader::Close(TOpenObject& open) {
 }
 
 bool TZylDocumentReader::Admit(TZylRender& item) {
-    double bytes = 0;
-    if (auto* mesh = dynamic_cast<TZylPrimitiveObj*>(&item)) {
-        if (!mesh->CheckRead(exchange_)) return false;
-        if (!mesh->Inited()) bytes = MeshBytes(mesh->PointsToBuild(), mesh->ListsToBuild());
-    } else if (const auto* text = dynamic_cast<const TZylText*>(&item)) {
-        bytes = kBytesPerLetter * text->Text().size();
-    }
-    if (allowance_.Claim(bytes)) return true;
+    if (auto* mesh = dynamic_cast<TZylPrimitiveObj*>(&item); mesh && !mesh->CheckRead(exchange_)) return false;
+    if (allowance_.Claim(BytesOfFirstRender(item))) return true;
     ReportNoAllowance(exchange_, std::string(item.ClassName()));
     return false;
 }
