@@ -65,8 +65,9 @@ std::optional<std::string> FindFile(std::string_view name) {
     const fs::path written(name);
     if (TypeOf(written) == fs::file_type::regular) return written.string();
 
+    // Made normal, or a name could have one large folder searched hundreds of times.
     std::optional<fs::path> found = written.root_path();
-    for (const fs::path& folder : written.parent_path().relative_path()) {
+    for (const fs::path& folder : written.lexically_normal().parent_path().relative_path()) {
         found = FindEntry(*found, folder, fs::file_type::directory);
         if (!found) return std::nullopt;
     }
