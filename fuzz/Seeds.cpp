@@ -24,12 +24,6 @@ std::string Document(const std::string& items, const std::string& anchored = {})
     return "<ZYLGL description=\"seed\"><Objects>" + items + "</Objects><Anchor>" + anchored + "</Anchor></ZYLGL>";
 }
 
-std::string PictureFile(const std::string& name) {
-    const TScratchFolder folder;
-    TBitmap(3, 2).SaveToFile(name);
-    return ReadFile(name);
-}
-
 std::string PointData(const std::string& type, int count, const std::string& records) {
     return "PGRD" + Packed<std::int32_t>({0, 48, 1, 0, 400, -100, 300, 0, 20, count}) + type + records;
 }
@@ -89,6 +83,12 @@ std::string Attributes(TPersistent& object, const std::string& prefix = {}) {
 
 }  // namespace
 
+std::string PictureFile(int width, int height, const std::string& extension) {
+    const TScratchFolder folder;
+    TBitmap(width, height).SaveToFile("picture." + extension);
+    return ReadFile("picture." + extension);
+}
+
 std::vector<std::string> DocumentSeeds() {
     const std::string points = R"(<Points><Point P="0,0,0" N="0,0,1" F="3"/><Point P="1,0,0" T="1,0,0" F="3"/>
         <Point P="1,1,0" E="false"/><Point P="0,1,0" Color="000080FF"/></Points>)";
@@ -107,8 +107,8 @@ std::vector<std::string> DocumentSeeds() {
         Document(R"(<TZYLTEXT Text="Ko" FontName="Courier" Quality="2" Cached="true"/>)"),
         Document(R"(<TZYLPOINTSET FileName="grid.int" GridSizeX="4" GridSizeY="3"/>)"),
         Document(R"(<TZYLPOINTSET FileName="side" Mode="mdPoints"/>)") + '\0' + PointDataSeeds().back(),
-        Document(R"(<TZYLTEXTURE Bitmap="side"/>)") + '\0' + PictureFile("seed.bmp"),
-        Document(R"(<TZYLTEXTURE Bitmap="side"/>)") + '\0' + PictureFile("seed.png"),
+        Document(R"(<TZYLTEXTURE Bitmap="side"/>)") + '\0' + PictureFile(3, 2, "bmp"),
+        Document(R"(<TZYLTEXTURE Bitmap="side"/>)") + '\0' + PictureFile(3, 2, "png"),
         "<?xml version=\"1.0\"?><!-- nothing -->" + Document(""),
     };
     for (const TClass* cls : GetRenderClassList()) seeds.push_back(SavedItem(*cls));

@@ -17,15 +17,16 @@
 namespace korvu {
 namespace {
 
-constexpr char kInput[] = "input", kCopy[] = "copy.xml";
+constexpr char kInput[] = "input", kCopy[] = "saved-copy.xml";
 
 void Put(const char* fileName, std::string_view bytes) { std::ofstream(fileName, std::ios::binary) << bytes; }
 
 /// Files for an input to name. No side of the larger picture is a power of two.
 void PutSideFiles() {
-    TBitmap(2, 2).SaveToFile("small.bmp");
-    TBitmap(300, 200).SaveToFile("large.bmp");
-    Put("grid.int", PointDataSeeds().front());
+    static const std::pair<const char*, std::string> files[] = {{"small.bmp", PictureFile(2, 2, "bmp")},
+                                                                {"large.bmp", PictureFile(129, 65, "bmp")},
+                                                                {"grid.int", PointDataSeeds().front()}};
+    for (const auto& [name, bytes] : files) Put(name, bytes);
 }
 
 /// Runs `load`, which may raise one of these.

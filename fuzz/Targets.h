@@ -31,6 +31,9 @@ std::vector<std::string> DxfSeeds();
 std::vector<std::string> PointDataSeeds();
 std::vector<std::string> FormSeeds();
 
+/// The bytes of a white picture; `extension` is "bmp" or "png".
+std::string PictureFile(int width, int height, const std::string& extension);
+
 struct TFuzzTarget {
     /// That of its program, its dictionary and its folder of findings.
     std::string_view Name;
