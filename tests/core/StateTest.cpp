@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <set>
 #include <gtest/gtest.h>
 
 #include "core/ZylAttr.h"
@@ -173,6 +175,23 @@ TEST_F(State, TheTextureBoundLongestAgoGivesUpItsName) {
         EXPECT_EQ(SetMaxTexture(0), 2);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(glIsTexture(names[i]), i == 0 || i == 3) << i;
         SetMaxTexture(4);
+    };
+    Shot();
+}
+
+TEST_F(State, TexturesKeepTheirNamesOnceAFrameHasUploadedAGreatDeal) {
+    std::vector<TZylTexture*> textures;
+    for (int i = 0; i < 5; ++i) textures.push_back(&MakeTexture(*this, clRed));
+    textures.front()->Bitmap().SetSize(4096, 4096);
+    std::set<GLint> names;
+    View.OnRender = [&](TZylView* view) {
+        for (TZylTexture* texture : textures) {
+            texture->Render(view);
+            GLint name = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+            names.insert(name);
+        }
+        EXPECT_EQ(std::ranges::count_if(names, glIsTexture), 5);
     };
     Shot();
 }

@@ -308,5 +308,13 @@ TEST_F(Import3DS, HandlersMayDestroyWhatTheLoadWorksOn) {
     EXPECT_EQ(node.Count(), 0);
 }
 
+TEST_F(Import3DS, OneMapCannotBeLoadedOverAndOver) {
+    TBitmap(2049, 2049).SaveToFile("big.bmp");  // 128 MiB as a texture
+    std::string names;
+    for (int i = 0; i < 20; ++i) names += Chunk(0xA300, Terminated("big.bmp"));
+    Load(Model3DS(Material3DS("wall", Chunk(0xA200, names))));
+    EXPECT_EQ(Said("Texture big.bmp is skipped"), 3);
+}
+
 }  // namespace
 }  // namespace korvu

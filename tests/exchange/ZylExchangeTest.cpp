@@ -1,4 +1,5 @@
 #include <csignal>
+#include <filesystem>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -260,6 +261,25 @@ TEST_F(ZylExchange, ASideFileNeverTakesTheNameOfOneInUse) {
     }
 }
 
+TEST_F(ZylExchange, ASideFileIsNotWrittenThroughALink) {
+    ReplaceFile("precious", "untouched");
+    std::filesystem::create_symlink("precious", "a0.bmp");
+    AddTexture(clRed);
+    Load(Save());
+    EXPECT_EQ(Item<TZylTexture>(0).Bitmap().Pixel(0, 0), clRed);
+    EXPECT_EQ(ReadFile("precious"), "untouched");
+}
+
+TEST_F(ZylExchange, ASaveDoesNotCopySharedItemsWithoutEnd) {
+    const std::string before = Save();
+    auto& shared = Add<TZylNode>();
+    shared.SetObjectName(std::string(1 << 20, 'x'));
+    for (int i = 0; i < 1100; ++i) node.AddIndirect(&shared);
+    EXPECT_TRUE(Save() == before);
+    EXPECT_THAT(Messages(), ElementsAre(StartsWith("Critical: Nothing is saved")));
+    ExpectItStillWorks();
+}
+
 TEST_F(ZylExchange, AFullDiskLeavesTheOldFiles) {
     AddTexture(clRed);
     const std::string document = Save();
@@ -446,6 +466,8 @@ TEST_F(ZylExchange, AShortDocumentGetsOneHugeMeshButNotAnyNumberOfLargeObjects) 
 
     LoadItems(Repeat("<TZYLTEXT Text=\"" + std::string(200, 'x') + "\"/>", 1000));
     EXPECT_THAT(Messages(), Contains(StartsWith(" Error: TZylText")));
+    LoadItems("<TZYLTEXT Text=\"" + std::string(200'000, 'x') + "\"/>");
+    EXPECT_THAT(Messages(), ElementsAre(StartsWith(" Error: TZylText")));
 }
 
 TEST_F(ZylExchange, APointSetCannotMakeAnyGridOfItsFile) {
