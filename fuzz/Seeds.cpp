@@ -150,7 +150,7 @@ std::vector<std::string> DxfSeeds() {
 
 std::vector<std::string> PointDataSeeds() {
     return {PointData("INT4", 5, Packed<std::int32_t>({0, -100, 0, 400, -100, 5, 0, 200, 9, 400, 200, 20, 90, 0, 3})),
-            PointData("DBL8", 4, Packed<double>({0, -1, 0, 4, -1, 0.1, 0, 2, 0.2, 1.5, 0.5, 0.05}))};
+            PointData("DBL8", 4, Packed<double>({0, -1, 0, 4, -1, 0.1, 0, 2, 0.2, 1.5, 0.5, 0.05}) + "odd")};
 }
 
 std::vector<std::string> FormSeeds() {

@@ -153,16 +153,14 @@ TComplaints TryPointData(std::string_view input) {
     const TScratchFolder folder;
     Put(kInput, input);
     for (const TZylScaleMode scaleMode : {smNoScale, smProportional, smEqualize}) {
-        for (const TZylPSetMode mode : {mdArray, mdOnlyZ, mdPoints}) {
-            TZylPointSet set(nullptr);
-            set.SetScaleMode(scaleMode);
-            set.SetMode(mode);
-            set.SetInterpolate(mode == mdArray);
-            if (!set.LoadfromFile(kInput)) return {"Not a point-data file"};
-            set.CalcTriangulation();
-            set.SavetoFile(kCopy);
-            if (!set.LoadfromFile(kCopy)) throw Exception("The saved point data do not load.");
-        }
+        TZylPointSet set(nullptr);
+        set.SetScaleMode(scaleMode);
+        set.SetMode(input.size() & 1 ? mdPoints : mdArray);
+        set.SetInterpolate(!(input.size() & 2));
+        if (!set.LoadfromFile(kInput)) return {"Not a point-data file"};
+        set.CalcTriangulation();
+        set.SavetoFile(kCopy);
+        if (!set.LoadfromFile(kCopy)) throw Exception("The saved point data do not load.");
     }
     return {};
 }

@@ -19,7 +19,7 @@ using TComplaints = std::vector<std::string>;
 TComplaints TryDocument(std::string_view input);
 TComplaints Try3DS(std::string_view input);
 TComplaints TryDxf(std::string_view input);
-/// In every mode and scale mode.
+/// Is loaded in every scale mode, triangulated, saved and loaded again. Its length picks the other settings.
 TComplaints TryPointData(std::string_view input);
 /// Is read and written, and the copy is treated as another input.
 TComplaints TryForm(std::string_view input);

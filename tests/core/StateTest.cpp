@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <set>
+
 #include <gtest/gtest.h>
 
 #include "core/ZylAttr.h"

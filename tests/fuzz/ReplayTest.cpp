@@ -1,8 +1,8 @@
 // The seeds and the findings of the fuzzers, at the library's true limits and with a frame rendered.
 
-#include <gmock/gmock.h>
-
 #include <filesystem>
+
+#include <gmock/gmock.h>
 
 #include "fuzz/Targets.h"
 #include "host/Files.h"
