@@ -14,3 +14,6 @@ configure() {
     # Editors and clang-tidy look for the compiler's commands at the top of the repository.
     [[ $1 != release ]] || ln -sf build/release/compile_commands.json .
 }
+
+# The names of the tutorial programs, one a line.
+tutorials() { find tutorials -mindepth 2 -maxdepth 2 -name Main.cpp | cut -d/ -f2 | sort -f; }

@@ -104,6 +104,16 @@ TMeanwhile::TMeanwhile(std::function<void()> action) : context_(std::make_unique
 
 TMeanwhile::~TMeanwhile() = default;
 
+TMeanwhile AnswerDialog(const std::string& key) {
+    return TMeanwhile([key] {
+        EXPECT_TRUE(PumpUntil([] {
+            const QWidget* const dialog = QApplication::activeModalWidget();
+            return dialog && dialog == QApplication::activeWindow();
+        }));
+        Xdotool("key " + key);
+    });
+}
+
 TFakeClock::TFakeClock() {
     ClockStandIn = [this] { return now_; };
 }

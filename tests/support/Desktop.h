@@ -55,6 +55,9 @@ private:
     std::unique_ptr<QObject> context_;
 };
 
+/// Presses a key ("Return", "Escape") in the modal dialog that the test opens next, once that receives the keys.
+[[nodiscard]] TMeanwhile AnswerDialog(const std::string& key);
+
 /// While it lives, time passes only through Advance.
 class TFakeClock {
 public:

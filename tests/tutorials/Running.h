@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ZylTimer.h"
+#include "host/Dialogs.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/Stage.h"
 
@@ -41,6 +42,12 @@ protected:
         }
     }
     void Click(std::string_view menuItem) { Find<TMenuItem>(menuItem).Click(); }
+    /// Clicks an item that opens a file dialog, and confirms that file in it.
+    void ClickAndChoose(std::string_view menuItem, std::string_view dialog, const std::string& file) {
+        Find<TOpenDialog>(dialog).SetFileName(file);
+        const TMeanwhile user = AnswerDialog("Return");
+        Click(menuItem);
+    }
     TShot Shot() { return photographer_.Window(View); }
 
     TFakeClock Clock;

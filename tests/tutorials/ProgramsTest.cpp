@@ -1,0 +1,121 @@
+// Every tutorial as its user meets it: a process of its own, seen on the screen and worked with mouse and keys.
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+
+#include <gmock/gmock.h>
+
+#include "tests/support/Desktop.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace korvu {
+namespace {
+
+using testing::HasSubstr;
+
+struct TTutorial {
+    std::string Name, Caption;
+    /// For xdotool, with the mouse in the middle of the window.
+    std::string Input;
+    bool HasMenu = true;
+};
+
+void PrintTo(const TTutorial& tutorial, std::ostream* out) { *out << tutorial.Name; }
+
+const std::string kDrag = "mousedown 1 mousemove_relative 60 40 mouseup 1";
+const std::string kAboutCaption = "Trovexan Korvu";
+
+const TTutorial kTutorials[] = {
+    {"Basics", "Animation", kDrag + " key Left r"},
+    {"Bounce", "Korvu: Bouncing ball", kDrag},
+    {"Extrusion", "Korvu: Extrusion", "mousemove_relative -- -140 190 click 1"},
+    {"gridwander", "Korvu: gridwander", "key Right Up"},
+    {"modelgate", "Korvu Loader", kDrag},
+    {"pyramidtour", "Echtzeit 3D-Applikationen mit Korvu...", kDrag, false},
+    {"Robot", "Korvu robot simulation", kDrag},
+    {"Shadows", "Shadows", kDrag},
+    {"surfaceplot", "Korvu: 3D Functions", kDrag},
+    {"Transparency", "Korvu: Transparency", kDrag + " key Tab Down"},
+    {"tubeshow", "Trovexan ZylTube", kDrag + " key alt+o Down Return"},
+};
+
+bool IsPlain(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0)) return false;
+    return true;
+}
+
+class Program : public testing::TestWithParam<TTutorial> {
+protected:
+    /// Waits until a window with that caption receives the keys. There may be none in between.
+    static bool AwaitWindow(const std::string& caption) {
+        return PumpUntil([&] { return Xdotool("getactivewindow getwindowname 2>&1 || true") == caption + '\n'; });
+    }
+
+    /// Waits until the middle of the window, which in every tutorial lies inside the view, shows a new picture.
+    bool AwaitPicture() {
+        const QImage old = picture_;
+        return PumpUntil([&] {
+            const QImage all = QGuiApplication::primaryScreen()->grabWindow(std::stoul(Window)).toImage();
+            size_ = all.size();
+            picture_ = all.copy(all.width() * 3 / 8, all.height() / 4, all.width() / 4, all.height() / 2);
+            return !IsPlain(picture_) && picture_ != old;
+        });
+    }
+
+    void At(int x, int y, const std::string& input) {
+        Xdotool("mousemove --window " + Window + " " + std::to_string(x) + " " + std::to_string(y) + " " + input);
+    }
+    void InMiddle(const std::string& input) { At(size_.width() / 2, size_.height() / 2, input); }
+    void InFileMenu(const std::string& keys) { At(18, 10, "click 1 key " + keys); }
+
+    std::string MappedFiles() const {
+        QFile maps(QString("/proc/%1/maps").arg(Process.processId()));
+        return maps.open(QIODevice::ReadOnly) ? maps.readAll().toStdString() : "";
+    }
+
+    TScratchFolder Elsewhere;
+    QProcess Process;
+    std::string Window;
+
+private:
+    QImage picture_;
+    QSize size_;
+};
+
+TEST_P(Program, DrawsTakesInputAndEnds) {
+    const TTutorial& tutorial = GetParam();
+    Process.setProcessChannelMode(QProcess::ForwardedChannels);
+    Process.start(QString::fromStdString(KORVU_TUTORIAL_FOLDER "/" + tutorial.Name), {});
+    ASSERT_TRUE(AwaitWindow(tutorial.Caption));
+    Window = std::to_string(std::stoul(Xdotool("getactivewindow")));
+
+    ASSERT_TRUE(AwaitPicture()) << "nothing is drawn";
+    EXPECT_THAT(MappedFiles(), testing::AllOf(HasSubstr("libGL"), testing::Not(HasSubstr("libzylcore"))));
+    InMiddle(tutorial.Input);
+    ASSERT_TRUE(AwaitPicture()) << "the picture stands still";
+
+    if (tutorial.HasMenu) {
+        // Left of the first menu is the last, which begins with the about dialog. The File menu ends with Exit.
+        InFileMenu("Left Return");
+        ASSERT_TRUE(AwaitWindow(kAboutCaption));
+        Xdotool("key Return");
+        ASSERT_TRUE(AwaitWindow(tutorial.Caption));
+        InFileMenu("Up Return");
+    } else {
+        Xdotool("key alt+F4");
+    }
+    ASSERT_TRUE(Process.waitForFinished());
+    EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Process.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tutorials, Program, testing::ValuesIn(kTutorials), testing::PrintToStringParamName());
+
+}  // namespace
+}  // namespace korvu
