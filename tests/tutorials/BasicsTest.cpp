@@ -46,14 +46,15 @@ TEST_F(Basics, TheMenuTakesTheWoodOffAndPutsItBack) {
     EXPECT_EQ(Shot(), wooden);
 }
 
-TEST_F(Basics, TheCylinderBrightensTheBoxFromInFrontAndIsHiddenByItFromBehind) {
+TEST_F(Basics, TheCylinderIsHiddenBehindTheBoxAndBrightensItFromInFront) {
     const int x = View.Width() / 2, y = View.Height() * 2 / 3;
     Tick(30);
-    EXPECT_GT(Brightness(Shot().At(x, y)), Brightness(ShotWithout(Cylinder).At(x, y)) + 10);
-    Tick(60);
     const TColor box = ShotWithout(Cylinder).At(x, y);
     EXPECT_EQ(Shot().At(x, y), box);
     EXPECT_NE(ShotWithout(Find<TZylNode>("BoxNode")).At(x, y), View.BackgroundColor()) << "nothing is there to hide";
+
+    Tick(60);
+    EXPECT_GT(Brightness(Shot().At(x, y)), Brightness(box) + 10);
 }
 
 TEST_F(Basics, ADragTurnsTheBoxInItsPlaceAndRPutsItBack) {

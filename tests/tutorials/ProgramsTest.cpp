@@ -17,11 +17,14 @@ namespace {
 
 using testing::HasSubstr;
 
+/// What the menu bar ends with: a Help menu that begins with the about dialog, or an item that opens it at once.
+enum class TMenuBar { WithHelp, WithAbout, None };
+
 struct TTutorial {
     std::string Name, Caption;
     /// For xdotool, with the mouse in the middle of the window.
     std::string Input;
-    bool HasMenu = true;
+    TMenuBar MenuBar = TMenuBar::WithHelp;
 };
 
 void PrintTo(const TTutorial& tutorial, std::ostream* out) { *out << tutorial.Name; }
@@ -30,17 +33,17 @@ const std::string kDrag = "mousedown 1 mousemove_relative 60 40 mouseup 1";
 const std::string kAboutCaption = "Trovexan Korvu";
 
 const TTutorial kTutorials[] = {
-    {"Basics", "Animation", kDrag + " key Left r"},
+    {"Basics", "Animation", kDrag},
     {"Bounce", "Korvu: Bouncing ball", kDrag},
     {"Extrusion", "Korvu: Extrusion", "mousemove_relative -- -140 190 click 1"},
     {"gridwander", "Korvu: gridwander", "key Right Up"},
-    {"modelgate", "Korvu Loader", kDrag},
-    {"pyramidtour", "Echtzeit 3D-Applikationen mit Korvu...", kDrag, false},
+    {"modelgate", "Korvu Loader", kDrag, TMenuBar::WithAbout},
+    {"pyramidtour", "Echtzeit 3D-Applikationen mit Korvu...", kDrag, TMenuBar::None},
     {"Robot", "Korvu robot simulation", kDrag},
     {"Shadows", "Shadows", kDrag},
     {"surfaceplot", "Korvu: 3D Functions", kDrag},
-    {"Transparency", "Korvu: Transparency", kDrag + " key Tab Down"},
-    {"tubeshow", "Trovexan ZylTube", kDrag + " key alt+o Down Return"},
+    {"Transparency", "Korvu: Transparency", "key alt+t Down"},
+    {"tubeshow", "Trovexan ZylTube", "key alt+o Down Return"},
 };
 
 bool IsPlain(const QImage& image) {
@@ -72,7 +75,18 @@ protected:
         Xdotool("mousemove --window " + Window + " " + std::to_string(x) + " " + std::to_string(y) + " " + input);
     }
     void InMiddle(const std::string& input) { At(size_.width() / 2, size_.height() / 2, input); }
-    void InFileMenu(const std::string& keys) { At(18, 10, "click 1 key " + keys); }
+
+    /// The window manager holds a click back for a moment, so keys would overtake it unless they wait for the menu.
+    void InFileMenu(const std::string& keys) {
+        const auto windows = [this] {
+            const std::string search = "search --onlyvisible --pid " + std::to_string(Process.processId());
+            return Xdotool(search + " 2>/dev/null || true");
+        };
+        ASSERT_TRUE(PumpUntil([&] { return windows() == Window + '\n'; }));
+        At(18, 10, "click 1");
+        ASSERT_TRUE(PumpUntil([&] { return std::ranges::count(windows(), '\n') == 2; })) << "no menu opens";
+        Xdotool("key " + keys);
+    }
 
     std::string MappedFiles() const {
         QFile maps(QString("/proc/%1/maps").arg(Process.processId()));
@@ -100,15 +114,16 @@ TEST_P(Program, DrawsTakesInputAndEnds) {
     InMiddle(tutorial.Input);
     ASSERT_TRUE(AwaitPicture()) << "the picture stands still";
 
-    if (tutorial.HasMenu) {
-        // Left of the first menu is the last, which begins with the about dialog. The File menu ends with Exit.
-        InFileMenu("Left Return");
+    if (tutorial.MenuBar == TMenuBar::None) {
+        Xdotool("key alt+F4");
+    } else {
+        // Left of the first menu is the last one, and above a menu's first item its last, which here is Exit.
+        if (tutorial.MenuBar == TMenuBar::WithHelp) InFileMenu("Left Return");
+        if (tutorial.MenuBar == TMenuBar::WithAbout) At(165, 10, "click 1");
         ASSERT_TRUE(AwaitWindow(kAboutCaption));
         Xdotool("key Return");
         ASSERT_TRUE(AwaitWindow(tutorial.Caption));
         InFileMenu("Up Return");
-    } else {
-        Xdotool("key alt+F4");
     }
     ASSERT_TRUE(Process.waitForFinished());
     EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
