@@ -126,11 +126,12 @@ TEST_F(Modelgate, CancellingOrAnUnknownKindOfFileLeavesAnEmptyScene) {
 TEST_F(Modelgate, IsBusyDuringALoadAndFreeAfterOneThatFails) {
     auto& importer = Find<TZylDXFImport>("ZylDXFImport1");
     int reports = 0;
-    const TScopedValue watch(importer.OnProgress, [&, show = importer.OnProgress](double done, const std::string& text) {
-        show(done, text);
-        EXPECT_TRUE(Busy());
-        ++reports;
-    });
+    const TScopedValue watch(importer.OnProgress,
+                             [&, show = importer.OnProgress](double done, const std::string& text) {
+                                 show(done, text);
+                                 EXPECT_TRUE(Busy());
+                                 ++reports;
+                             });
     Load("wall.dxf");
     EXPECT_GT(reports, 0);
     EXPECT_TRUE(Free());

@@ -30,7 +30,7 @@ struct TTutorial {
 void PrintTo(const TTutorial& tutorial, std::ostream* out) { *out << tutorial.Name; }
 
 const std::string kDrag = "mousedown 1 mousemove_relative 60 40 mouseup 1";
-const std::string kAboutCaption = "Trovexan Korvu";
+const std::string kAboutCaption = "Trovexan Korvu ";
 
 const TTutorial kTutorials[] = {
     {"Basics", "Animation", kDrag},
@@ -76,15 +76,12 @@ protected:
     }
     void InMiddle(const std::string& input) { At(size_.width() / 2, size_.height() / 2, input); }
 
-    /// The window manager holds a click back for a moment, so keys would overtake it unless they wait for the menu.
+    /// The window manager holds a click back for a moment, and keys could overtake it. So they wait for the menu.
     void InFileMenu(const std::string& keys) {
-        const auto windows = [this] {
-            const std::string search = "search --onlyvisible --pid " + std::to_string(Process.processId());
-            return Xdotool(search + " 2>/dev/null || true");
-        };
-        ASSERT_TRUE(PumpUntil([&] { return windows() == Window + '\n'; }));
+        // Of the program's windows only an open menu has no frame, and so lies directly on the screen.
+        const std::string findMenu = "search --maxdepth 1 --onlyvisible --pid " + std::to_string(Process.processId());
         At(18, 10, "click 1");
-        ASSERT_TRUE(PumpUntil([&] { return std::ranges::count(windows(), '\n') == 2; })) << "no menu opens";
+        ASSERT_TRUE(PumpUntil([&] { return !Xdotool(findMenu + " 2>/dev/null || true").empty(); })) << "no menu opens";
         Xdotool("key " + keys);
     }
 
@@ -119,7 +116,7 @@ TEST_P(Program, DrawsTakesInputAndEnds) {
     } else {
         // Left of the first menu is the last one, and above a menu's first item its last, which here is Exit.
         if (tutorial.MenuBar == TMenuBar::WithHelp) InFileMenu("Left Return");
-        if (tutorial.MenuBar == TMenuBar::WithAbout) At(165, 10, "click 1");
+        if (tutorial.MenuBar == TMenuBar::WithAbout) At(139, 10, "click 1");
         ASSERT_TRUE(AwaitWindow(kAboutCaption));
         Xdotool("key Return");
         ASSERT_TRUE(AwaitWindow(tutorial.Caption));
