@@ -25,6 +25,9 @@ struct TZylMathVector4d {
 
 inline constexpr TZylMathVector ZEROVEC{};
 
+/// For doing the same to each coordinate: `v.*axis`.
+inline constexpr double TZylMathVector::*kAxes[] = {&TZylMathVector::x, &TZylMathVector::y, &TZylMathVector::z};
+
 using iArray = std::vector<int>;
 
 constexpr double Radians(double degrees) { return degrees * (std::numbers::pi / 180); }
@@ -62,6 +65,8 @@ constexpr double ZylMathDotProduct(const TZylMathVector& a, const TZylMathVector
 
 inline double ZylMathVectorLength(const TZylMathVector& v) { return std::sqrt(ZylMathDotProduct(v, v)); }
 inline double ZylMathVectorDist(const TZylMathVector& a, const TZylMathVector& b) { return ZylMathVectorLength(a - b); }
+
+inline bool IsFinite(const TZylMathVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 /// The point halfway between.
 constexpr TZylMathVector ZylMathVectorInterpolate(const TZylMathVector& a, const TZylMathVector& b) {

@@ -36,6 +36,8 @@ public:
     static double BytesFor(const TBitmap& picture);
     /// Has the bitmap pixels, and are its sides powers of two?
     bool Valid() const { return IsValidSize(bitmap_.Width()) && IsValidSize(bitmap_.Height()); }
+    /// Does a render bind it? Not when it is disabled or its bitmap is empty.
+    bool Shows() const { return Enabled() && !bitmap_.Empty(); }
     /// Stretches the bitmap to the next powers of two. Raises Exception when GLU cannot.
     void ScaleBitmap();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Private to objects/: the counting sort that keeps the mesh operations linear.
+
 #include <numeric>
 #include <span>
 

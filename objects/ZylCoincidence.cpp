@@ -17,8 +17,6 @@ constexpr double kCellShift = 0.43;
 /// From here on neighbouring doubles are further apart than any search reaches.
 constexpr double kHuge = 0x1p46;
 
-bool IsFinite(const TZylMathVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 std::int64_t CellOf(double coordinate) {
     if (std::abs(coordinate) >= kHuge) return std::bit_cast<std::int64_t>(coordinate);
     const double scaled = coordinate * kCellsPerUnit + kCellShift;
@@ -50,8 +48,6 @@ void VisitCells(const TZylMathVector& position, double reach, Visitor visit) {
         for (std::int64_t y = ys.first; y <= ys.second; ++y)
             for (std::int64_t z = zs.first; z <= zs.second; ++z) visit(HashOf(x, y, z));
 }
-
-constexpr double TZylMathVector::*kAxes[] = {&TZylMathVector::x, &TZylMathVector::y, &TZylMathVector::z};
 
 /// Some of the points, by number.
 struct TCloud {

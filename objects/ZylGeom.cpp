@@ -1,6 +1,7 @@
 #include "objects/ZylGeom.h"
 
 #include "host/Published.h"
+#include "objects/ZylGrid.h"
 
 namespace korvu {
 namespace {

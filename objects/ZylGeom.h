@@ -3,7 +3,6 @@
 // The simplest meshes. Changing a size rebuilds the mesh at the next render; any size is taken, and a negative one
 // mirrors the shape.
 
-#include "objects/Grid.h"
 #include "objects/ZylPrimitiveObj.h"
 
 namespace korvu {

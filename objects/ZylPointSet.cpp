@@ -5,16 +5,14 @@
 #include <utility>
 
 #include "host/Published.h"
-#include "objects/Grid.h"
-#include "objects/HeightGrid.h"
-#include "objects/Triangulation.h"
+#include "objects/ZylGrid.h"
+#include "objects/ZylHeightGrid.h"
+#include "objects/ZylTriangulation.h"
 
 namespace korvu {
 namespace {
 
 const bool registered = RegisterRenderComponents(kObjectsPage, {&TZylPointSet::Class()});
-
-constexpr double TZylMathVector::*kAxes[] = {&TZylMathVector::x, &TZylMathVector::y, &TZylMathVector::z};
 
 /// Data without a size along an axis are not scaled along it.
 double Divisor(double size) { return std::isnormal(size) ? size : 1; }
@@ -73,17 +71,22 @@ void TZylPointSet::InitArray(std::span<const Number> data, int a, int b, TZylPSe
     CheckIndex(count * (mode == mdOnlyZ ? 1 : 3) - 1, data.size());
 
     mode_ = mode;
-    if (mode != mdPoints) gridSizeX_ = a, gridSizeY_ = b;
-    Points().Define({daNormal, daTexture});
-    ResetPoints(a, b);
-    const auto positions = Points().EditPositions(), texCoords = Points().EditTexCoords();
-    for (int i = 0; i < count; ++i) {
-        texCoords[i] = {NodeShare(i % a, a), NodeShare(i / a, b), 0};
-        positions[i] = mode == mdOnlyZ ? ToVec(texCoords[i].x, texCoords[i].y, data[i])
-                                       : ToVec(data[3 * i], data[3 * i + 1], data[3 * i + 2]);
+    if (mode != mdPoints) {
+        gridSizeX_ = a;
+        gridSizeY_ = b;
     }
-    std::ranges::fill(Points().EditNormals(), ToVec(0, 0, 1));
-    mode == mdOnlyZ ? ScaleHeights() : ScaleData();
+    Points().Define({daNormal});
+    ResetPoints(a, b);
+    SpreadTexture();
+    const std::span<TZylMathVector> positions = Points().EditPositions();
+    if (mode == mdOnlyZ) {
+        const std::span<const TZylMathVector> unitSquare = Points().TexCoords();
+        for (int i = 0; i < count; ++i) positions[i] = ToVec(unitSquare[i].x, unitSquare[i].y, data[i]);
+        ScaleHeights();
+    } else {
+        for (int i = 0; i < count; ++i) positions[i] = ToVec(data[3 * i], data[3 * i + 1], data[3 * i + 2]);
+        ScaleData();
+    }
     FinishMesh();
     SetInited(true);
 }
@@ -97,6 +100,15 @@ void TZylPointSet::ResetPoints(int width, int height) {
     Points().SetCount(width * height);
     width_ = width;
     height_ = height;
+    std::ranges::fill(Points().EditNormals(), ToVec(0, 0, 1));
+}
+
+void TZylPointSet::SpreadTexture() {
+    Points().Define({daTexture});
+    auto next = Points().EditTexCoords().begin();
+    ForEachGridPoint(height_ - 1, width_ - 1, [&](TGridStep row, TGridStep column) {
+        *next++ = {column.Fraction(), row.Fraction(), 0};
+    });
 }
 
 void TZylPointSet::ClearPoints() {
@@ -106,7 +118,7 @@ void TZylPointSet::ClearPoints() {
 
 void TZylPointSet::ScaleData() {
     const TBox box = Measure(Points().Positions(), scaleDims_.AsMathVector());
-    Normalise(box.Corner, box.Size);
+    Normalize(box.Corner, box.Size);
 }
 
 void TZylPointSet::ScaleHeights() {
@@ -117,7 +129,7 @@ void TZylPointSet::ScaleHeights() {
     for (TZylMathVector& point : Points().EditPositions()) point.z = (point.z - origin_.z) / extent_.z;
 }
 
-void TZylPointSet::Normalise(const TZylMathVector& corner, TZylMathVector size) {
+void TZylPointSet::Normalize(const TZylMathVector& corner, TZylMathVector size) {
     if (scaleMode_ == smNoScale) {
         origin_ = corner;
         extent_ = size;
@@ -143,6 +155,7 @@ void TZylPointSet::CalcGrid() {
     width_ = gridSizeX_;
     height_ = gridSizeY_;
     mode_ = mdArray;
+    SpreadTexture();
     FinishMesh();
 }
 

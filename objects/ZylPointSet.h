@@ -16,8 +16,11 @@ inline constexpr std::string_view TZylScaleModeStr[] = {"smNoScale", "smProporti
 /// Measured data, shown as a surface over the XY plane or as points.
 ///
 /// The operations build the mesh at once; Init only empties it. The settings count for the next operation. In a grid
-/// the point of column i and row j has the number j · DataWidth + i, and the strips face -Z; triangles face +Z.
-/// An operation that would give more than kMaxMeshPoints points raises EMeshTooLarge and changes nothing.
+/// the point of column i and row j has the number j · DataWidth + i. An operation that would give more than
+/// kMaxMeshPoints points raises EMeshTooLarge and changes nothing.
+///
+/// The strips of a grid whose columns run along +X and whose rows along +Y face -Z. To light it from above, use
+/// attributes with `LightTwoSide`, or call Invert and then CalcNormals.
 class TZylPointSet : public TZylPrimitiveObj {
     KORVU_CLASS
 public:
@@ -57,9 +60,11 @@ public:
 
     /// Scales the present points by `ScaleMode`.
     void ScaleData();
-    /// Replaces the points by a grid of GridSizeX · GridSizeY; see Resample in HeightGrid.h.
+    /// Replaces the points by a grid of GridSizeX · GridSizeY over their box. The points in a cell give its node their
+    /// mean height and draw it towards them.
     void CalcGrid();
-    /// Replaces the index lists by triangles over all points, if there are three; see Triangulation.h.
+    /// Replaces the index lists, if there are three points, by triangles that cover their convex hull in the XY plane
+    /// and face +Z.
     void CalcTriangulation();
 
     /// The position of point i, or of point a · DataHeight + b. Where there is none, it reads as zero and is not set.
@@ -87,11 +92,13 @@ protected:
 private:
     int PointAt(int a, int b) const { return Round(static_cast<double>(a) * height_ + b); }
     void CheckGridSize() const { CheckedPointCount(static_cast<double>(gridSizeX_) * gridSizeY_); }
-    /// Leaves width · height points at the origin.
+    /// Leaves width · height points at the origin, facing +Z.
     void ResetPoints(int width, int height);
+    /// Lays the texture once over the columns and rows.
+    void SpreadTexture();
     void ScaleHeights();
     /// Moves the points from the box with that corner and that size as `ScaleMode` says.
-    void Normalise(const TZylMathVector& corner, TZylMathVector size);
+    void Normalize(const TZylMathVector& corner, TZylMathVector size);
     void FinishMesh();
     void ReadSideFile(IZylExchange& exchange);
 

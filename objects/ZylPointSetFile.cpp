@@ -6,7 +6,6 @@
 //
 // With "DBL8" the origins and extents are in hundredths.
 
-#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <utility>
@@ -98,10 +97,12 @@ bool TZylPointSet::LoadfromFile(const std::string& fileName) {
 
     ResetPoints(header->Count, 1);
     (header->Doubles ? ReadRecords<double> : ReadRecords<std::int32_t>)(reader, Points().EditPositions());
-    std::ranges::fill(Points().EditNormals(), ToVec(0, 0, 1));
-    Normalise(header->Origin, header->Extent);
+    Normalize(header->Origin, header->Extent);
     Points().ScalePoints(1, 1, kHeightFactor);
-    mode_ == mdPoints ? InitPrimitives() : CalcGrid();
+    if (mode_ == mdPoints)
+        InitPrimitives();
+    else
+        CalcGrid();
     SetInited(true);
     return true;
 }

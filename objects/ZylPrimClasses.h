@@ -24,6 +24,9 @@ struct EMeshTooLarge : Exception {
 /// double, which cannot overflow: `CheckedPointCount((slices + 1.0) * (stacks + 1.0))`.
 int CheckedPointCount(double count);
 
+/// The points of a grid of so many quads. A double, which the product cannot overflow.
+constexpr double GridPoints(int outer, int inner) { return (outer + 1.0) * (inner + 1.0); }
+
 /// A generous guess at the memory of a mesh, with its indices and the ring that a tube keeps for each list.
 constexpr double MeshBytes(double points, double lists) { return 100 * points + 800 * lists; }
 
@@ -172,7 +175,10 @@ public:
 
     /// Takes the source's array sets and appends its points, rounded to single precision.
     void Assign(const TPersistent* source) override;
+    /// A document does not name the arrays. Reading a point that is not white, or whose edge flag is off, defines that
+    /// array and draws it; only where this would be wrong for the colours does the key "DrawColors" say so.
     void WriteValues(IZylExchange& exchange) override;
+    void ReadValues(IZylExchange& exchange) override;
     /// Points beyond kMaxMeshPoints are reported and skipped.
     TZylExchangeable* ReadComp(IZylExchange& exchange, const TXMLTag& tag) override;
 
@@ -185,6 +191,8 @@ private:
     template <class Visitor>
     void ForEachArray(Visitor visit);
     bool HasVector(int i, int arrayType) const;
+    /// Defines and draws an array, unless it exists already.
+    void Introduce(TZylArray member);
     void MakeRoom(int more);
     int Append();
     void StoreItem(int i, const TZylPointItem& item);
@@ -261,6 +269,8 @@ public:
     /// that does not fit as disabled. Only the first call after a change looks at the indices.
     bool Fits(int pointCount) const;
 
+    /// A textured list without a `Texture` shows the one that was rendered last; with one that is disabled or empty
+    /// it is drawn plain.
     bool Textured() const { return textured_; }
     void SetTextured(bool value) { textured_ = value; }
     TZylTexture* Texture() const { return texture_.Get(); }

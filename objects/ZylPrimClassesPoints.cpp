@@ -9,7 +9,6 @@ namespace korvu {
 namespace {
 
 constexpr std::uint8_t kEdge = 0xFF;
-constexpr double TZylMathVector::*kCoordinates[] = {&TZylMathVector::x, &TZylMathVector::y, &TZylMathVector::z};
 
 std::uint64_t handOvers = 0;
 /// The hand-over whose arrays OpenGL has now; 0 when it has none.
@@ -24,6 +23,8 @@ template <class Array>
 void Put(Array& array, int i, const typename Array::value_type& value) {
     if (Has(array, i)) array[i] = value;
 }
+
+bool IsTinted(const TZylPointItem& item) { return item.Color().Color() != clWhite || item.Color().Alpha() != 1; }
 
 }  // namespace
 
@@ -152,15 +153,15 @@ void TZylPrimitivePoints::SetVector(int i, int arrayType, const TZylMathVector& 
 
 double TZylPrimitivePoints::GetValues(int i, int coord, int arrayType) const {
     if (arrayType == daColor) return Has(colors_, i) && Has(colors_[i], coord) ? colors_[i][coord] : 0;
-    return Has(kCoordinates, coord) ? GetVector(i, arrayType).*kCoordinates[coord] : 0;
+    return Has(kAxes, coord) ? GetVector(i, arrayType).*kAxes[coord] : 0;
 }
 
 void TZylPrimitivePoints::SetValues(int i, int coord, int arrayType, double value) {
     if (arrayType == daColor) {
         if (Has(colors_, i)) Put(colors_[i], coord, static_cast<float>(value));
-    } else if (Has(kCoordinates, coord)) {
+    } else if (Has(kAxes, coord)) {
         TZylMathVector v = GetVector(i, arrayType);
-        v.*kCoordinates[coord] = value;
+        v.*kAxes[coord] = value;
         SetVector(i, arrayType, v);
     }
 }
@@ -290,10 +291,27 @@ void TZylPrimitivePoints::Assign(const TPersistent* source) {
 
 void TZylPrimitivePoints::WriteValues(IZylExchange& exchange) {
     TZylPointItem item;
+    bool tinted = false;
     for (int i = 0; i < count_; ++i) {
         GetPoint(i, item);
         item.WriteComp(exchange, "Point");
+        tinted = tinted || IsTinted(item);
     }
+    const bool drawn = renderArrays_.Contains(daColor) && !Colors().empty();
+    if (drawn != tinted) exchange.addtag("DrawColors", drawn, tinted);
+}
+
+void TZylPrimitivePoints::ReadValues(IZylExchange& exchange) {
+    if (exchange.getvalue("DrawColors", false))
+        Introduce(daColor);
+    else if (!exchange.getvalue("DrawColors", true))
+        Define({daColor});
+}
+
+void TZylPrimitivePoints::Introduce(TZylArray member) {
+    if (defineArrays_.Contains(member)) return;
+    Define({member});
+    SetRenderArrays(renderArrays_ + TZylArrays{member});
 }
 
 TZylExchangeable* TZylPrimitivePoints::ReadComp(IZylExchange& exchange, const TXMLTag& tag) {
@@ -306,6 +324,8 @@ TZylExchangeable* TZylPrimitivePoints::ReadComp(IZylExchange& exchange, const TX
     if (!itemRead_) itemRead_ = std::make_unique<TZylPointItem>();
     itemRead_->Clear();
     itemRead_->ReadValues(exchange);
+    if (IsTinted(*itemRead_)) Introduce(daColor);
+    if (!itemRead_->EdgeFlag()) Introduce(daEdgeFlag);
     Add(*itemRead_);
     return itemRead_.get();
 }

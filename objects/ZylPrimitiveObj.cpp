@@ -31,7 +31,7 @@ struct TLook {
 };
 
 void ApplyTexturing(const TZylPrimitiveArray& list, bool envMapping) {
-    const bool textured = list.Textured() && (!list.Texture() || list.Texture()->Enabled());
+    const bool textured = list.Textured() && (!list.Texture() || list.Texture()->Shows());
     SetCapability(GL_TEXTURE_2D, textured);
     if (!textured) return;
     if (envMapping) {

@@ -122,6 +122,7 @@ public:
     /// Makes a solid of faces, and walls of lines: a copy is moved by `depth` along the normals, or by a vector,
     /// and walls of `segments` quads join the open edges. With `loops` a wall runs smoothly along a whole chain of
     /// edges. The forms with a texture, even a null one, give the walls texture coordinates of their own.
+    /// A vector that points to the front of the faces leaves the solid inside out: Invert the mesh first.
     void Extrude(double depth, int segments, bool loops);
     void Extrude(double depth, int segments, bool loops, TZylTexture* texture);
     void ExtrudeByVec(const TZylMathVector& v, int segments, bool loops);

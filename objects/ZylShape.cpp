@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "host/Published.h"
+#include "objects/ZylGrid.h"
 
 namespace korvu {
 namespace {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-#include "objects/Grid.h"
 #include "objects/ZylPrimitiveObj.h"
 
 namespace korvu {

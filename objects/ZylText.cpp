@@ -163,7 +163,10 @@ void TZylText::MakeGlyphs(std::string_view codes) {
     if (!outlines || !glyphs_) return;
     glyphs_->Define(codes, [&](int code) {
         const TGlyphOutline& finest = (*outlines)[code];
-        quality_ > 0 ? DrawGlyph(Coarsened(finest, kDeviation / quality_), depth_) : DrawGlyph(finest, depth_);
+        if (quality_ > 0)
+            DrawGlyph(Coarsened(finest, kDeviation / quality_), depth_);
+        else
+            DrawGlyph(finest, depth_);
     });
 }
 
@@ -188,11 +191,11 @@ void TZylText::DoRender(TZylCustomView* view) {
     PushMatrix(GL_TEXTURE);
     const TScopeExit restoreTextureMatrix([] { PopMatrix(GL_TEXTURE); });
     TZylObject::DoRender(view);
+    TZylTexture* const texture = Texture();
+    if (!Textured() || (texture && !texture->Shows())) glDisable(GL_TEXTURE_2D);
     if (Textured()) {
-        if (TZylTexture* texture = Texture()) texture->Render(view);
+        if (texture) texture->Render(view);
         GenerateTexture();
-    } else {
-        glDisable(GL_TEXTURE_2D);
     }
     TZylDisplayList::RunLive(nullptr, drawLetters);
 }

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "host/Published.h"
-#include "objects/Grid.h"
+#include "objects/ZylGrid.h"
 
 namespace korvu {
 namespace {

@@ -123,7 +123,7 @@ class TZylTube : public TZylPrimitiveObj {
 public:
     static constexpr int kDefaultStacks = 10;
 
-    explicit TZylTube(TComponent* owner) : TZylPrimitiveObj(owner) {}
+    using TZylPrimitiveObj::TZylPrimitiveObj;
 
     /// The sides round the tube; zero or less is ignored.
     int Slices() const { return slices_; }

@@ -50,7 +50,6 @@ void TZylTubeSection::SetValues(double x, double y, double z, double radius, int
 
 void TZylTubeSection::Assign(const TPersistent* source) {
     if (const auto* section = dynamic_cast<const TZylTubeSection*>(source)) shape_ = section->shape_;
-    TZylProperty::Assign(source);
 }
 
 void TZylTubeSection::WriteValues(IZylExchange& exchange) {

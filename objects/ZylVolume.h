@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/MarchingCubes.h"
+#include "objects/ZylMarchingCubes.h"
 #include "objects/ZylPrimitiveObj.h"
 
 namespace korvu {

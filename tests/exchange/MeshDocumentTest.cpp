@@ -63,6 +63,34 @@ TEST_F(MeshDocument, HoldsWhatTheStoreModeSaysEvenWithoutDefaultValues) {
     EXPECT_TRUE(read.Material() && read.GetPrimitive(1)->Material() == read.Material());
 }
 
+TEST_F(MeshDocument, KeepsTheColoursAndEdgeFlagsOfPoints) {
+    TZylNode node(nullptr);
+    auto* const mesh = new TZylPrimitiveObj(&node);
+    node.Add(mesh);
+    mesh->SetStoreMode(smAll);
+    TZylPrimitivePoints& points = mesh->Points();
+    points.SetCount(3);
+    points.Define({daColor, daEdgeFlag});
+
+    const TZylColorParams white{1, 1, 1, 1};
+    for (const TZylColorParams& color : {white, TZylColorParams{1, 0, 0, 1}, TZylColorParams{1, 1, 1, 0.5F}}) {
+        for (const bool drawn : {false, true}) {
+            points.EditColors()[1] = color;
+            points.SetEdgeFlag(2, !drawn);
+            points.SetRenderArrays(drawn ? TZylArrays{daVertex, daColor, daEdgeFlag} : TZylArrays{daVertex});
+            exchange_.SaveToFile("mesh.xml", &node);
+            const TZylPrimitivePoints& read = Load().Points();
+            EXPECT_EQ(read.RenderArrays().Contains(daColor), drawn);
+            EXPECT_EQ(read.RenderArrays().Contains(daEdgeFlag), drawn);
+            EXPECT_EQ(read.GetEdgeFlag(2), !drawn);
+            if (drawn || color != white) {
+                EXPECT_THAT(read.Colors(), ElementsAre(white, color, white));
+            }
+            EXPECT_EQ(ReadFile("mesh.xml").find("DrawColors") != std::string::npos, drawn == (color == white));
+        }
+    }
+}
+
 TEST_F(MeshDocument, ReadsGapsInTheIndicesAsZeroAndRaisesForWords) {
     const TZylPrimitiveObj& mesh = LoadMeshOf(R"(<Primitive Indices="1,,2"/><Primitive Indices="1,2,"/>)"
                                               R"(<Points><Point F="0"/><Point F="0"/><Point F="0"/></Points>)");

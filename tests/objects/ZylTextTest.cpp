@@ -117,6 +117,10 @@ TEST_F(Text, ItsTextureLiesOnEachLetterAndStaysWithIt) {
         EXPECT_EQ(shot.At(x, 90), clRed);
         EXPECT_EQ(shot.At(x, 140), clLime);
     }
+
+    text.SetTexture(&Make<TZylTexture>());
+    SetScene({&texture, &text});
+    EXPECT_EQ(Shot().At(24, 90), clWhite) << "an empty bitmap";
 }
 
 TEST_F(Text, LooksTheSameEverywhereCachedOrNot) {

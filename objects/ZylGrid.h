@@ -1,6 +1,6 @@
 #pragma once
 
-// Walking the points of a grid of quads, which is what most shapes are.
+// Private to objects/: walking the points of a grid of quads, which is what most shapes are.
 
 #include <numbers>
 
@@ -11,17 +11,14 @@ struct TGridStep {
     int Index;
     int Last;
 
-    /// From 0 to 1.
-    double Fraction() const { return static_cast<double>(Index) / Last; }
+    /// From 0 to 1. A single line is at 0.
+    double Fraction() const { return Last > 0 ? static_cast<double>(Index) / Last : 0; }
     /// In radians, for a grid that goes once round; `ahead` lines further on.
     double Angle(int ahead = 0) const { return 2 * std::numbers::pi * (Index + ahead) / Last; }
     bool AtEdge() const { return Index == 0 || Index == Last; }
 };
 
-/// The points of a grid of so many quads. A double, which the product cannot overflow.
-constexpr double GridPoints(int outer, int inner) { return (outer + 1.0) * (inner + 1.0); }
-
-/// Calls `visit(outerStep, innerStep)` for each of them; the inner step runs fastest. Both counts are at least 1.
+/// Calls `visit(outerStep, innerStep)` for each point of a grid of so many quads; the inner step runs fastest.
 template <class Visitor>
 void ForEachGridPoint(int outer, int inner, Visitor visit) {
     for (int i = 0; i <= outer; ++i)

@@ -1,8 +1,9 @@
-#include "objects/HeightGrid.h"
+#include "objects/ZylHeightGrid.h"
 
 #include <algorithm>
 
 #include "host/Types.h"
+#include "objects/ZylGrid.h"
 
 namespace korvu {
 namespace {
@@ -88,7 +89,7 @@ std::vector<TZylMathVector> Resample(std::span<const TZylMathVector> points, con
     const auto& [origin, extent, columns, rows] = grid;
     std::vector<TCell> cells(static_cast<std::size_t>(columns) * rows);
     for (const TZylMathVector& point : points) {
-        if (!std::isfinite(point.x + point.y + point.z)) continue;
+        if (!IsFinite(point)) continue;
         const int column = CellOf(point.x, origin.x, extent.x, columns);
         TCell& cell = cells[CellOf(point.y, origin.y, extent.y, rows) * columns + column];
         cell.Sum += point;
@@ -98,10 +99,10 @@ std::vector<TZylMathVector> Resample(std::span<const TZylMathVector> points, con
 
     std::vector<TZylMathVector> nodes;
     nodes.reserve(cells.size());
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column)
-            nodes.push_back(NodeOf(cells[row * columns + column], origin.x + NodeShare(column, columns) * extent.x,
-                                   origin.y + NodeShare(row, rows) * extent.y));
+    ForEachGridPoint(rows - 1, columns - 1, [&](TGridStep row, TGridStep column) {
+        nodes.push_back(NodeOf(cells[nodes.size()], grid.Origin.x + column.Fraction() * grid.Extent.x,
+                               grid.Origin.y + row.Fraction() * grid.Extent.y));
+    });
     return nodes;
 }
 

@@ -1,4 +1,4 @@
-#include "objects/MarchingCubes.h"
+#include "objects/ZylMarchingCubes.h"
 
 #include <algorithm>
 #include <bit>
@@ -38,6 +38,20 @@ constexpr auto kGridEdges = [] {
 
 std::span<const std::int8_t> TriangleEdges(int index) {
     return {TriangleTable[index], std::ranges::find(TriangleTable[index], -1)};
+}
+
+/// How much the values fall in one cell, at node i of a row of `count` whose values lie `stride` apart.
+double Descent(const double* value, std::ptrdiff_t stride, int i, int count) {
+    if (i == 0) return value[0] - value[stride];
+    if (i == count - 1) return value[-stride] - value[0];
+    return (value[-stride] - value[stride]) / 2;
+}
+
+/// Zero along an axis on which the box is flat.
+TZylMathVector CellsPerUnit(const TScalarGrid& grid) {
+    TZylMathVector cells = grid.Position({1, 1, 1});
+    for (const auto axis : kAxes) cells.*axis = cells.*axis != 0 ? 1 / cells.*axis : 0;
+    return cells;
 }
 
 }  // namespace
@@ -85,6 +99,7 @@ public:
     TWriter(const TIsosurface& surface, std::span<TZylMathVector> points, std::span<TZylMathVector> normals,
             std::span<int> indices, int firstPoint)
         : grid_(surface.grid_),
+          cellsPerUnit_(CellsPerUnit(grid_)),
           isoValue_(surface.isoValue_),
           points_(points),
           normals_(normals),
@@ -126,12 +141,15 @@ private:
 
     TZylMathVector CalcGridNormal(const TNode& node) const {
         const auto [x, y, z] = node;
-        return Normalized({(Value(x - (x > 0), y, z) - Value(x + (x < grid_.Width - 1), y, z)) * grid_.Size.x,
-                           (Value(x, y - (y > 0), z) - Value(x, y + (y < grid_.Height - 1), z)) * grid_.Size.y,
-                           (Value(x, y, z - (z > 0)) - Value(x, y, z + (z < grid_.Depth - 1))) * grid_.Size.z});
+        const double* const value = &grid_.Values[Offset(x, y, z)];
+        return Normalized(
+            {Descent(value, 1, x, grid_.Width) * cellsPerUnit_.x,
+             Descent(value, grid_.Width, y, grid_.Height) * cellsPerUnit_.y,
+             Descent(value, std::ptrdiff_t{grid_.Width} * grid_.Height, z, grid_.Depth) * cellsPerUnit_.z});
     }
 
     const TScalarGrid grid_;
+    const TZylMathVector cellsPerUnit_;
     const double isoValue_;
     const std::span<TZylMathVector> points_, normals_;
     std::span<int>::iterator nextIndex_;

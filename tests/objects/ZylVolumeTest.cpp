@@ -43,6 +43,19 @@ TEST_F(Volume, ABallFieldGivesAClosedBall) {
     EXPECT_EQ(volume.Points().Normals().back(), ZEROVEC);
 }
 
+TEST_F(Volume, NormalsStandOnTheSurfaceWhateverTheShapeOfTheCells) {
+    volume.SetGridWidth(4);
+    volume.ObjSize().SetValues(1, 2, 5);
+    for (int i = 0; i < 400; ++i) {
+        const int x = i % 4, y = i / 4 % 10, z = i / 40;
+        volume.SetGrid(x, y, z, -(x / 3.0 + 2 * y / 9.0 + 5 * z / 9.0));
+    }
+    volume.SetReference(-3.3);
+    volume.CalcCubes();
+    ASSERT_GT(volume.Points().Count(), 0);
+    for (const TZylMathVector& normal : volume.Points().Normals()) ASSERT_THAT(normal, IsAt(Normalized({1, 1, 1})));
+}
+
 TEST_F(Volume, TheNodesComeBeforeTheSurface) {
     SetScene({&volume});
     EXPECT_EQ(Shot().Count(clWhite), 0);

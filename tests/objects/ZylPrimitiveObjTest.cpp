@@ -64,6 +64,8 @@ TEST_F(MeshRender, GivesEachListItsOwnTexture) {
     EXPECT_EQ(Halves(), THalves(clRed, clLime));
     List(1).Texture()->SetEnabled(false);
     EXPECT_EQ(Halves(), THalves(clRed, clWhite));
+    List(1).SetTexture(&stage_.Make<TZylTexture>());
+    EXPECT_EQ(Halves(), THalves(clRed, clWhite)) << "an empty bitmap";
     List(1).SetTexture(nullptr);
     EXPECT_EQ(Halves(), THalves(clRed, clRed));
     List(1).SetTextured(false);

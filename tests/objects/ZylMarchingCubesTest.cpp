@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/MarchingCubes.h"
+#include "objects/ZylMarchingCubes.h"
 
 namespace korvu {
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Private to objects/: how a point set turns scattered points into a grid.
+
 #include "core/ZylMath.h"
 
 namespace korvu {
@@ -10,9 +12,6 @@ struct THeightGrid {
     /// Each at least 1.
     int Columns = 1, Rows = 1;
 };
-
-/// How far node i of so many lies from the first to the last, 0 to 1. A single node is at 0.
-constexpr double NodeShare(int i, int count) { return count > 1 ? i / (count - 1.0) : 0; }
 
 /// Turns scattered points into one point for each node, row by row, in a time that is linear in both.
 ///

@@ -1,7 +1,7 @@
 #include <random>
 
 #include "host/Files.h"
-#include "objects/HeightGrid.h"
+#include "objects/ZylHeightGrid.h"
 #include "objects/ZylPointSet.h"
 #include "tests/support/MeshChecks.h"
 #include "tests/support/ScratchFolder.h"
@@ -86,6 +86,7 @@ TEST_F(PointSet, ScatteredPointsAreGriddedOrTriangulated) {
     EXPECT_EQ(set.PrimitiveCount(), 3);
     EXPECT_THAT(set.GetData1d(11), IsAt({2.9 / 3, 2.9 / 3, 0.075}));
     EXPECT_THAT(set.GetData1d(4), IsAt({0.5, 1.0 / 3, -1}));
+    EXPECT_THAT(set.Points().TexCoords()[4], IsAt({0.5, 1.0 / 3, 0}));
 
     set.SetGridSizeX(100'000);
     set.SetGridSizeY(100'000);

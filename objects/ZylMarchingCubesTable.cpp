@@ -1,6 +1,6 @@
 // The classic triangle table, with the numbers that Paul Bourke published in "Polygonising a scalar field" (1994).
 
-#include "objects/MarchingCubes.h"
+#include "objects/ZylMarchingCubes.h"
 
 namespace korvu {
 

@@ -5,7 +5,7 @@
 
 #include <gmock/gmock.h>
 
-#include "objects/Triangulation.h"
+#include "objects/ZylTriangulation.h"
 
 namespace korvu {
 namespace {

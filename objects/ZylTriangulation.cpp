@@ -2,7 +2,7 @@
 // those before it, and the triangles that it would be peeled off with join it to the edges that it sees. This holds
 // only if distances and turns are judged exactly, so both fall back on exact sums when rounding could decide.
 
-#include "objects/Triangulation.h"
+#include "objects/ZylTriangulation.h"
 
 #include <algorithm>
 #include <array>

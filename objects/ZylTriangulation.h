@@ -1,5 +1,7 @@
 #pragma once
 
+// Private to objects/: how a point set joins scattered points into triangles.
+
 #include <span>
 
 #include "core/ZylMath.h"
