@@ -5,9 +5,9 @@
 namespace korvu {
 namespace {
 
-/// Takes a copy, because the handler may replace itself.
-TZylMathVector Ask(const Tfunction handler, const TZylMathVector& oldpoint, double value) {
+TZylMathVector Ask(const Tfunction& event, const TZylMathVector& oldpoint, double value) {
     try {
+        const Tfunction handler = event;  // it may replace itself
         return handler ? handler(oldpoint, value) : oldpoint;
     } catch (...) {
         return oldpoint;

@@ -112,7 +112,7 @@ public:
             const int edge = std::countr_zero(edges);
             EdgePoint(cube, edge) = CalcPoint(Corner(cube, kEdges[edge].first), Corner(cube, kEdges[edge].second));
         }
-        for (const int edge : TriangleEdges(cube.Index)) *nextIndex_++ = EdgePoint(cube, edge);
+        for (const std::int8_t edge : TriangleEdges(cube.Index)) *nextIndex_++ = EdgePoint(cube, edge);
     }
 
 private:

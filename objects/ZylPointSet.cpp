@@ -52,6 +52,8 @@ const TClass& TZylPointSet::Class() {
     return info;
 }
 
+TZylPointSet::TZylPointSet(TComponent* owner) : TZylPrimitiveObj(owner) {}
+
 void TZylPointSet::SetMode(TZylPSetMode value) {
     if (mode_ == mdPoints && value != mdPoints) CalcGrid();
     mode_ = value;

@@ -24,7 +24,7 @@ inline constexpr std::string_view TZylScaleModeStr[] = {"smNoScale", "smProporti
 class TZylPointSet : public TZylPrimitiveObj {
     KORVU_CLASS
 public:
-    using TZylPrimitiveObj::TZylPrimitiveObj;
+    explicit TZylPointSet(TComponent* owner);
 
     /// Setting it makes new index lists; from mdPoints to a grid it calls CalcGrid.
     TZylPSetMode Mode() const { return mode_; }

@@ -101,7 +101,7 @@ public:
     void CalcTexturePoint(int i);
     void CalcTexture();
     /// The edges that only one face or line uses, between masters and in the order of their first points.
-    /// Without a map, that of SharedPosition is taken.
+    /// `master` is a result of CalcMaster; without it, that for SharedPosition is taken.
     std::vector<T2DIntPoint> GetOpenEdges() const { return GetOpenEdges(CalcMaster(SharedPosition)); }
     std::vector<T2DIntPoint> GetOpenEdges(std::span<const int> master) const;
     /// The point of a list that is nearest to `v`, the first of several; -1 when there is none.

@@ -66,14 +66,14 @@ Number RingStart(Number ring) {
 
 /// A face of the box. The axes are those of its grid and its texture, 0 being X.
 struct TFaceLayout {
-    TBoxFace Face;
     TZylMathVector Normal;
+    TBoxFace Face;
     int Outer, Inner;
     bool Reversed;
 };
 constexpr TFaceLayout kFaceLayouts[] = {
-    {bfFront, {0, 0, 1}, 0, 1, true},  {bfLeft, {-1, 0, 0}, 2, 1, true}, {bfBack, {0, 0, -1}, 0, 1, false},
-    {bfRight, {1, 0, 0}, 2, 1, false}, {bfTop, {0, 1, 0}, 0, 2, false},  {bfBottom, {0, -1, 0}, 0, 2, true},
+    {{0, 0, 1}, bfFront, 0, 1, true},  {{-1, 0, 0}, bfLeft, 2, 1, true}, {{0, 0, -1}, bfBack, 0, 1, false},
+    {{1, 0, 0}, bfRight, 2, 1, false}, {{0, 1, 0}, bfTop, 0, 2, false},  {{0, -1, 0}, bfBottom, 0, 2, true},
 };
 
 }  // namespace

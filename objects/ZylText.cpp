@@ -65,7 +65,7 @@ void DrawFaces(const TPlanePoints& triangles, float front, float back) {
     Normal({0, 0, 1});
     for (const TVertex& point : triangles) Vertex(point, front);
     Normal({0, 0, -1});
-    for (auto point = triangles.rbegin(); point != triangles.rend(); ++point) Vertex(*point, back);
+    for (std::size_t i = triangles.size(); i-- > 0;) Vertex(triangles[i], back);
     glEnd();
 }
 

@@ -104,6 +104,8 @@ const TClass& TZylTube::Class() {
     return info;
 }
 
+TZylTube::TZylTube(TComponent* owner) : TZylPrimitiveObj(owner) {}
+
 TZylTubeSection& TZylTube::AddLine(double x, double y, double z, double radius, int stacks, TRadChange radChange) {
     return InsertLine(x, y, z, radius, stacks, radChange, -1);
 }

@@ -123,7 +123,7 @@ class TZylTube : public TZylPrimitiveObj {
 public:
     static constexpr int kDefaultStacks = 10;
 
-    using TZylPrimitiveObj::TZylPrimitiveObj;
+    explicit TZylTube(TComponent* owner);
 
     /// The sides round the tube; zero or less is ignored.
     int Slices() const { return slices_; }

@@ -1,8 +1,11 @@
 #include "core/ZylMat.h"
+#include "exchange/ZylDxfImport.h"
 #include "exchange/ZylExchange.h"
 #include "host/Files.h"
 #include "tests/support/MeshChecks.h"
+#include "tests/support/ModelFiles.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/Stage.h"
 #include "tests/support/Vectors.h"
 
 namespace korvu {
@@ -89,6 +92,29 @@ TEST_F(MeshDocument, KeepsTheColoursAndEdgeFlagsOfPoints) {
             EXPECT_EQ(ReadFile("mesh.xml").find("DrawColors") != std::string::npos, drawn == (color == white));
         }
     }
+}
+
+TEST_F(MeshDocument, ShowsADrawingInTheColoursThatItWasImportedWith) {
+    std::string entities;
+    for (const int color : {7, 53}) {
+        entities += Entity("POLYLINE", {}, Group(8, color) + Group(62, color));
+        for (const double x : {-0.5, 0.5}) entities += Entity("VERTEX", {}, Group(10, x) + Group(20, color / 100.0));
+        entities += Group(0, "SEQEND");
+    }
+    ReplaceFile("drawing.dxf", Section("ENTITIES", entities));
+    TZylNode node(nullptr);
+    TZylDXFImport importer(nullptr);
+    importer.SetObjectNode(&node);
+    importer.LoadFromFile("drawing.dxf");
+    exchange_.SaveToFile("mesh.xml", &node);
+    Load();
+
+    TStage stage;
+    stage.SetScene({&node});
+    const TShot imported = stage.Shot();
+    EXPECT_GT(imported.Count(RGB(195, 195, 0)), 0);
+    stage.SetScene({&loaded_});
+    EXPECT_EQ(stage.Shot(), imported);
 }
 
 TEST_F(MeshDocument, ReadsGapsInTheIndicesAsZeroAndRaisesForWords) {
