@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <sanitizer/lsan_interface.h>
-
 #include "fuzz/Targets.h"
 #include "host/Files.h"
 #include "host/Forms.h"
@@ -14,15 +12,6 @@ namespace {
 
 constexpr const korvu::TFuzzTarget& kTarget =
     *std::ranges::find(korvu::kFuzzTargets, KORVU_FUZZ_TARGET, &korvu::TFuzzTarget::Name);
-
-/// It is never freed: libFuzzer ends the program with exit(), which would destroy it after parts of Qt. So the font
-/// configuration stays too, whose parts refer to each other by offsets that the leak check cannot follow.
-void StartApplication(char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
-    const __lsan::ScopedDisabler forGood;
-    new korvu::TApplication(1, argv);
-    korvu::TBitmap().Canvas().TextHeight("reads the font configuration");
-}
 
 void WriteSeeds(std::string_view folder) {
     for (int number = 0; const std::string& seed : kTarget.Seeds())
@@ -33,7 +22,9 @@ void WriteSeeds(std::string_view folder) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     constexpr std::string_view kSeedsOption = "--seeds=";
-    StartApplication(*argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
+    // Never freed: libFuzzer ends the program with exit(), which would destroy it after parts of Qt.
+    new korvu::TApplication(1, *argv);
     for (const std::string_view argument : std::span(*argv, *argc))
         if (argument.starts_with(kSeedsOption)) WriteSeeds(argument.substr(kSeedsOption.size()));
     return 0;
