@@ -99,6 +99,7 @@ void TForm1::RunWithProgress(const TZylCustomExchange& exchange, const std::func
         view_.InvalidateGL();
     });
     SetBusy(true);
+    progress_.Report(0, "");
     work();
 }
 
