@@ -212,7 +212,16 @@ void TZylTransformation::SetDefaultOrder() {
     placement.SetIdentityMatrix();
     for (const TZylTransform* step : Steps(invert_)) step->CalcMatrix(placement, invert_);
     GetFromMatrix(placement);
-    if (!isCamera_ && order_ == toScaRotTra) invert_ = true;
+    if (order_ == toTraRotSca) return;
+
+    // No default order can skew. With the scale left outermost, the other two steps move and turn as they do there.
+    TZylMatrix turn;
+    turn.SetIdentityMatrix();
+    rotation_.CalcMatrix(turn, false);
+    translation_.SetAsMathVector(ToVec(turn.MultVector(ToVec4D(translation_.AsMathVector(), 0))));
+    rotation_.SetAsMathVector(AnglesOf(turn));
+    rotation_.SetOrder(roYXZ);
+    SetOrder(toScaTraRot);
 }
 
 TZylMathVector TZylTransformation::GetMoveVector(int i) const {

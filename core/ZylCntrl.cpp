@@ -170,7 +170,9 @@ bool TZylCustomController::DoAction(int action, double amount) {
 
 void TZylCustomController::MoveXYZ(double amount, int axis) {
     const TZylCamera* const viewer = Viewer();
-    if (viewer && axis >= 0 && axis <= 2) Target()->MoveVec(amount, viewer->Transformation().GetMoveVector(axis));
+    if (!viewer || axis < 0 || axis > 2) return;
+    Target()->SetDefaultOrder();  // first, for a camera that moves along its own axes
+    Target()->MoveVec(amount, viewer->Transformation().GetMoveVector(axis));
 }
 
 void TZylCustomController::TurnXYZ(double angle, int axis) {

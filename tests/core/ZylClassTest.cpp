@@ -171,6 +171,20 @@ TEST(Transformation, ASkewedMatrixBecomesAScaleAfterARotation) {
     EXPECT_THAT([&] { rebuilt.GetFromMatrix(matrix); }, testing::ThrowsMessage<Exception>("Couldnot invert Matrix!"));
 }
 
+TEST(Transformation, ASkewedPlacementMovesAndTurnsWithoutAJump) {
+    for (const TZylTransformationOrder order : {toScaTraRot, toTraScaRot, toScaRotTra}) {
+        TZylTransformation placement;
+        placement.SetOrder(order);
+        placement.Rotation().SetValues(10, 20, 30);
+        placement.Scale().SetValues(1, 2, 3);
+        placement.Translation().SetValues(4, 5, 6);
+        const TZylMathVector expected = Transform(placement, {0, 2, -2});
+        placement.MoveZ(2);
+        placement.TurnZ(90);
+        EXPECT_THAT(Transform(placement, {2, 0, 0}), IsAt(expected, 1e-4)) << order;
+    }
+}
+
 TEST(Transformation, MovesAndTurnsFollowTheLocalAxesFromTheFirstOneOn) {
     TZylTransformation placement;
     placement.Rotation().SetValues(40, 70, 0);

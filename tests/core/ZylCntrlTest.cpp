@@ -56,6 +56,11 @@ TEST(Controller, EachActionMovesTheCameraItsOwnWay) {
         EXPECT_TRUE(controller.HandleKey('R', {ssLeft}));
         ++action;
     }
+
+    camera.Transformation().Translation().SetZ(0);
+    camera.Transformation().Rotation().SetValues(90, 90, 0);  // in the order X, Y this looks along -X
+    controller.DoAction(caMoveForward, 10);
+    EXPECT_LT(Distance(camera.Transformation().Translation(), {-1, 0, 0}), 1e-4);
 }
 
 TEST(Controller, MovesANodeAlongTheAxesOfTheCameraWhileThatLives) {
