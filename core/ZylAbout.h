@@ -1,29 +1,11 @@
 #pragma once
 
-// The product's identity, and the dialog that shows it.
-
+#include "core/ZylDefs.h"
 #include "host/Forms.h"
 
 namespace korvu {
 
-class TProductInfo {
-public:
-    /// The major version in the high word, the minor one in the low word.
-    int GetVersion() const { return 0x00030002; }
-    int GetBuild() const { return 180; }
-    /// "Version 3.2, Build 180".
-    std::string GetVersionString() const;
-    /// The maker's and the product's name, each followed by a blank.
-    std::string GetName() const;
-    std::string GetCopyright() const;
-    /// The primary language identifier of the user's locale.
-    int GetLanguage() const;
-    /// The product's page for that language, followed by a blank.
-    std::string GetInternetaddress() const;
-};
-
-inline constexpr TProductInfo ProductInfo;
-
+/// Shows the product's identity.
 class TAboutDialog : public TForm {
     KORVU_CLASS
 public:

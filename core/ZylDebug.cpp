@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "core/ZylAbout.h"
 #include "core/ZylView.h"
 #include "host/Dialogs.h"
 #include "host/Files.h"

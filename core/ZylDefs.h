@@ -1,7 +1,7 @@
 #pragma once
 
-// The enumerations that several units share. A table named after a type with `Str` behind it holds the words by
-// which scene documents know its values.
+// The product's identity, and the enumerations that several units share. A table named after a type with `Str`
+// behind it holds the words by which scene documents know its values.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +11,24 @@
 namespace korvu {
 
 class TZylCustomView;
+
+class TProductInfo {
+public:
+    /// The major version in the high word, the minor one in the low word.
+    int GetVersion() const { return 0x00030002; }
+    int GetBuild() const { return 180; }
+    /// "Version 3.2, Build 180".
+    std::string GetVersionString() const;
+    /// The maker's and the product's name, each followed by a blank.
+    std::string GetName() const;
+    std::string GetCopyright() const;
+    /// The primary language identifier of the user's locale.
+    int GetLanguage() const;
+    /// The product's page for that language, followed by a blank.
+    std::string GetInternetaddress() const;
+};
+
+inline constexpr TProductInfo ProductInfo;
 
 /// The form designer's palette pages.
 inline constexpr std::string_view kCorePage = "Korvu";

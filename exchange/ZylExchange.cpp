@@ -1,6 +1,5 @@
 #include "exchange/ZylExchange.h"
 
-#include "core/ZylAbout.h"
 #include "core/ZylTex.h"
 #include "exchange/ZylDocumentReader.h"
 #include "exchange/ZylDocumentWriter.h"
