@@ -41,12 +41,6 @@ GLuint AddTexture(TZylTexture* texture) {
     return name;
 }
 
-void SetLastRenderedTex(TZylTexture* texture) {
-    std::erase(NamedTextures(), texture);
-    NamedTextures().push_back(texture);
-    lastRendered = texture;
-}
-
 std::uint8_t ToByte(int value) { return static_cast<std::uint8_t>(value); }
 
 std::uint8_t AlphaByte(double alpha) { return ToByte(std::clamp(Round(alpha * 255), 0, 255)); }
@@ -83,6 +77,12 @@ void BeginTextureFrame() { texelsUploaded = 0; }
 
 bool IsLastRenderedTex(const TZylTexture* texture) { return texture && texture == lastRendered; }
 
+void SetLastRenderedTex(TZylTexture* texture) {
+    if (std::erase(NamedTextures(), texture) == 0) return;
+    NamedTextures().push_back(texture);
+    lastRendered = texture;
+}
+
 void RedrawTextures() { lastRendered = nullptr; }
 
 const TClass& TZylTexture::Class() {
@@ -106,7 +106,7 @@ const TClass& TZylTexture::Class() {
 }
 
 TZylTexture::TZylTexture(TComponent* owner) : TZylRender(owner) {
-    bitmap_.OnChange = [this](TObject*) { BitmapChange(); };
+    bitmap_.OnChange = [this](TObject* sender) { BitmapChange(sender); };
 }
 
 TZylTexture::~TZylTexture() { DeleteTexture(this); }
@@ -124,9 +124,9 @@ double TZylTexture::BytesFor(const TBitmap& picture) {
            std::bit_ceil<std::size_t>(picture.Height());
 }
 
-void TZylTexture::BitmapChange() {
-    if (Designing()) return;
+void TZylTexture::BitmapChange(TObject*) {
     texels_.clear();
+    if (Designing()) return;
     if (Valid()) {
         const std::uint8_t alpha = AlphaByte(alpha_);
         texels_.reserve(bitmap_.Pixels().size());

@@ -62,6 +62,10 @@ public:
     bool ClampY() const { return clampY_; }
     void SetClampY(bool value) { clampY_ = value; }
 
+    /// The bitmap's change handler: makes the texels anew.
+    void BitmapChange(TObject* sender);
+    /// Uploads the texels into the texture that is bound, if they have changed. Each render does so.
+    void InitTexture();
     /// Makes the next render upload the texels and set the parameters again.
     void Invalidate() { needsUpload_ = parametersChanged_ = true; }
     void Changed() override { Invalidate(); }
@@ -85,9 +89,7 @@ private:
         std::uint8_t Red, Green, Blue, Alpha;
     };
 
-    void BitmapChange();
     void Bind();
-    void InitTexture();
     void ApplyParameters() const;
 
     TBitmap bitmap_;
@@ -116,8 +118,10 @@ void InvalidateTextures();
 /// Called by a view. Once a frame has uploaded 4096 x 4096 texels, textures keep their names until the next begins.
 void BeginTextureFrame();
 
-/// The texture that is still bound is not bound again. RedrawTextures forgets which one that is.
+/// The texture that is still bound is not bound again. Only one that has a name can be that texture, and
+/// RedrawTextures forgets which one it is.
 bool IsLastRenderedTex(const TZylTexture* texture);
+void SetLastRenderedTex(TZylTexture* texture);
 void RedrawTextures();
 
 }  // namespace korvu
