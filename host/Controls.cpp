@@ -105,7 +105,7 @@ TControl::TControl(TComponent* owner, TWidgetFactory makeWidget, int width, int 
 TControl::~TControl() {
     Destroying();
     DestroyComponents();
-    while (!controls_.empty()) controls_.back()->SetParent(nullptr);
+    while (!controls_.empty()) controls_.back()->MoveInto(nullptr);
     if (TControl* const parent = std::exchange(parent_, nullptr)) {
         std::erase(parent->controls_, this);
         parent->Realign();
@@ -118,10 +118,13 @@ void TControl::SetParent(TControl* value) {
     if (value == parent_) return;
     for (const TControl* ancestor = value; ancestor; ancestor = ancestor->parent_)
         if (ancestor == this) throw EComponentError("A control cannot lie in itself");
+    MoveInto(value);
+}
 
+void TControl::MoveInto(TControl* parent) {
     const TLink self(this), former(parent_);
     if (parent_) std::erase(parent_->controls_, this);
-    parent_ = value;
+    parent_ = parent;
     if (parent_) parent_->controls_.push_back(this);
     if (QWidget* const widget = NativeWidget()) widget->setParent(parent_ ? parent_->NativeWidget() : nullptr);
     if (TControl* const control = former.Get()) control->Realign();

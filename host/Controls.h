@@ -142,6 +142,7 @@ protected:
 private:
     struct TNative;
 
+    void MoveInto(TControl* parent);
     void Place(const TRect& bounds);
     void FollowWidget(const QEvent& event);
     void ListInTabOrder(std::vector<QWidget*>& widgets) const;

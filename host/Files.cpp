@@ -44,7 +44,8 @@ std::optional<fs::path> FindEntry(const fs::path& folder, const fs::path& name, 
 }
 
 [[noreturn]] void Fail(std::string_view action, const std::string& path, const std::string& reason) {
-    throw EFileError("Cannot " + std::string(action) + " file \"" + path.c_str() + "\": " + reason);
+    const std::string shown = path.substr(0, path.find('\0'));  // a zero byte would end the message
+    throw EFileError("Cannot " + std::string(action) + " file \"" + shown + "\": " + reason);
 }
 
 /// Devices and pipes are refused: reading one may never end.

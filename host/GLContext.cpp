@@ -65,8 +65,8 @@ TPixelFormatDescriptor FromQt(const QSurfaceFormat& format) {
             .StencilBits = std::max(format.stencilBufferSize(), 0)};
 }
 
-/// The hidden context that all others share with. It is their Qt parent
-/// and takes them along when the application ends: none of them can be deleted once the display is closed.
+/// The hidden context that all others share with. It is their Qt parent and takes them along when the application
+/// ends: none of them can be deleted once the display is closed.
 class TRoot : public QObject {
 public:
     /// Null when there is no application or no usable OpenGL.

@@ -263,14 +263,19 @@ const TClass& TRangeControl::Class() {
 }
 
 TRangeControl::TRangeControl(TComponent* owner, TWidgetFactory makeWidget, int width, int height, int max)
-    : TControl(owner, makeWidget, width, height) {
-    SetMax(max);
+    : TControl(owner, makeWidget, width, height), max_(max) {
+    ShowRange();
 }
 
 void TRangeControl::SetRange(int min, int max, int position) {
     min_ = min;
     max_ = max;
     const int former = std::exchange(position_, std::clamp(position, min, max));
+    ShowRange();
+    if (position_ != former) PositionChanged();
+}
+
+void TRangeControl::ShowRange() {
     const auto show = [this](auto* widget) {
         if (!widget) return;
         const QSignalBlocker quiet(widget);
@@ -279,7 +284,6 @@ void TRangeControl::SetRange(int min, int max, int position) {
     };
     show(WidgetOf<QSlider>(*this));
     show(WidgetOf<QProgressBar>(*this));
-    if (position_ != former) PositionChanged();
 }
 
 const TClass& TTrackBar::Class() {

@@ -164,6 +164,7 @@ protected:
 
 private:
     void SetRange(int min, int max, int position);
+    void ShowRange();
 
     int min_ = 0, max_ = 0, position_ = 0;
 };
