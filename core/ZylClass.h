@@ -11,14 +11,6 @@
 
 namespace korvu {
 
-/// Stores a value and says whether it differs from the one before.
-template <class T>
-bool Store(T& field, const std::type_identity_t<T>& value) {
-    if (field == value) return false;
-    field = value;
-    return true;
-}
-
 /// The base of all property objects. `Assign` copies values only, never the change link.
 class TZylProperty : public TPersistent, public TZylExchangeable {
     KORVU_CLASS
@@ -292,7 +284,7 @@ public:
     void GetFromMatrix(TZylMatrix& matrix);
 
     /// Rewrites the steps as toTraRotSca with roYXZ, unless they are that already or, with `Invert`, toScaRotTra
-    /// with roZXY. Every move and turn begins with this.
+    /// with roZXY. The placement stays, so one that skews gets toScaTraRot. Every move and turn begins with this.
     void SetDefaultOrder();
     /// The local X, Y or Z axis (0 to 2) of a transformation in its default order. Raises EListError.
     TZylMathVector GetMoveVector(int i) const;

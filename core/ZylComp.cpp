@@ -200,13 +200,13 @@ void TZylRender::Render(TZylCustomView* view) {
 void TZylRender::BeforeRender(TZylCustomView* view) {
     if (OnTransform) {
         const TLink<TZylRender> self(this);
-        OnTransform(this);
+        Raise(OnTransform, this);
         if (!self) return;
     } else {
         Transformation().Execute();
     }
     CaptureProjectionMatrix();
-    if (OnBeforeRender) OnBeforeRender(view);
+    Raise(OnBeforeRender, view);
 }
 
 void TZylRender::RenderBody(TZylCustomView* view) {
@@ -236,9 +236,7 @@ void TZylRender::RenderThroughCache(TZylCustomView* view) {
 
 void TZylRender::DoRender(TZylCustomView*) {}
 
-void TZylRender::AfterRender(TZylCustomView* view) {
-    if (OnAfterRender) OnAfterRender(view);
-}
+void TZylRender::AfterRender(TZylCustomView* view) { Raise(OnAfterRender, view); }
 
 void TZylRender::DoDisable(TZylCustomView*) {}
 

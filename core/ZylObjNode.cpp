@@ -11,6 +11,7 @@ namespace {
 const bool registered = RegisterRenderComponents(kCorePage, {&TZylNode::Class()});
 
 constexpr std::string_view kAnchorName = "Anchor";
+constexpr const char* kCycleMessage = "Can not create a link to myself.";
 
 }  // namespace
 
@@ -81,6 +82,10 @@ int TZylNode::FindEntry(Predicate matches) const {
 void TZylNode::RefuseCycle(const TZylRender* item) const {
     const auto* const start = dynamic_cast<const TZylNode*>(item);
     if (!start) return;
+    // A node that SetItems has overwritten is in no list, yet its changes still climb to its old holder.
+    for (const TZylRender* holder = Node(); holder; holder = holder->Node())
+        if (holder == start) throw Exception(kCycleMessage);
+
     std::vector<const TZylNode*> pending{start};
     std::unordered_set<const TZylNode*> seen;
     const auto visit = [&](const TZylNode* node) {
@@ -89,7 +94,7 @@ void TZylNode::RefuseCycle(const TZylRender* item) const {
     while (!pending.empty()) {
         const TZylNode* const node = pending.back();
         pending.pop_back();
-        if (node == this) throw Exception("Can not create a link to myself.");
+        if (node == this) throw Exception(kCycleMessage);
         for (const auto& entry : node->entries_) visit(dynamic_cast<const TZylNode*>(entry->Item));
         visit(node->anchor_.Get());
     }
@@ -244,7 +249,7 @@ int TZylNode::CountAllItems(bool enabledOnly) const {
 
 void TZylNode::DoRender(TZylCustomView* view) {
     if (OnRender)
-        OnRender(view);
+        Raise(OnRender, view);
     else
         RenderItems(view);
 }
@@ -263,7 +268,7 @@ void TZylNode::Traverse() { TraverseLevel(TLink<TZylNode>(this), 0); }
 void TZylNode::TraverseLevel(const TLink<TZylNode>& root, int level) {
     const TLink<TZylNode> self(this);
     const auto raise = [&](auto event, auto&&... args) {
-        if (TZylNode* sender = root.Get(); sender && sender->*event) (sender->*event)(sender, args...);
+        if (TZylNode* sender = root.Get()) Raise(sender->*event, sender, args...);
     };
     bool skip = false;
     raise(&TZylNode::OnTraverseDown, this, level, skip);

@@ -184,8 +184,9 @@ bool TZylView::OpenGLConnect() {
     if (Designing()) return false;
     if (context_) return true;
     try {
+        const TLink<TZylView> self(this);
         const int format = ChooseFormat();
-        if (format < 0) return false;  // there is no OpenGL
+        if (!self || format < 0) return false;
         context_ = TGLContext::ForWindow(*this, PixelFormats()[format]);
     } catch (const Exception&) {
         return false;  // an OnSetPixelFormat handler refused every format
@@ -202,7 +203,7 @@ int TZylView::ChooseFormat() {
     const int chosen =
         ChoosePixelFormat({.DoubleBuffer = doubleBuffer_, .ColorBits = 24, .DepthBits = 32, .StencilBits = 1});
     int wish = chosen;
-    if (OnSetPixelFormat && chosen >= 0) OnSetPixelFormat(PixelFormats(), wish);
+    if (chosen >= 0) Raise(OnSetPixelFormat, PixelFormats(), wish);
     return wish >= 0 && wish < std::ssize(PixelFormats()) ? wish : chosen;
 }
 
@@ -265,7 +266,7 @@ void TZylView::RenderSceneGL() {
     const TAttribScope attributes;
     const TUnwindScope unwind;
     coordinates_.Render();
-    if (OnRender) OnRender(this);
+    Raise(OnRender, this);
     glFlush();
 }
 

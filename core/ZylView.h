@@ -75,7 +75,8 @@ private:
 
 /// The control that shows a scene. For each frame it lets its camera set the matrices, clears its buffers and
 /// raises OnRender, whose handler renders the components that it wants. Display lists and textures are shared
-/// among all views. Window positions are device pixels from the top left corner.
+/// among all views. Window positions are device pixels from the top left corner. As on the canvas, they are
+/// stretched over a bitmap of another size.
 class TZylView : public TZylCanvasView {
     KORVU_CLASS
 public:
@@ -207,11 +208,15 @@ private:
     };
 
     TGLContext* Context() const { return image_ ? image_ : context_.get(); }
+    /// A position in PixelFormats(); -1 when there is no OpenGL.
     int ChooseFormat();
     void PrepareContext();
     void ApplyCamera();
     void ApplyMasks() const;
-    int FrameHeight() const { return image_ ? renderHeight_ : Height(); }
+    /// How many pixels of the frame lie along one of the view's.
+    TPointDouble Stretch() const;
+    /// A window position in the frame's pixels, counted from the bottom.
+    TZylMathVector ToFrame(double x, double y, double z) const;
     bool ReadPoint(int x, int y, TZylMathVector& point) const;
 
     std::unique_ptr<TGLContext> context_;

@@ -74,7 +74,7 @@ void TZylSelectionList::SetHitRecords(std::span<const GLuint> buffer, int count)
 
 int TZylView::GetNextID(TObject* obj, int num) {
     const int id = ++lastID_;
-    if (OnNextID) OnNextID(obj, num);
+    Raise(OnNextID, obj, num);
     return id;
 }
 
@@ -135,22 +135,32 @@ bool TZylView::GetPoint(int x, int y, TZylMathVector& point) {
     return frame && ReadPoint(x, y, point);
 }
 
+TPointDouble TZylView::Stretch() const {
+    if (!image_) return {1, 1};
+    return {1.0 * renderWidth_ / std::max(Width(), 1), 1.0 * renderHeight_ / std::max(Height(), 1)};
+}
+
+TZylMathVector TZylView::ToFrame(double x, double y, double z) const {
+    return {x * Stretch().X, (Height() - y) * Stretch().Y, z};
+}
+
 bool TZylView::ReadPoint(int x, int y, TZylMathVector& point) const {
+    const TZylMathVector centre = ToFrame(x + 0.5, y + 0.5, 0);
     GLfloat depth = 1;
-    glReadPixels(x, FrameHeight() - y - 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    return TProjection().Convert(gluUnProject, ToVec(x, FrameHeight() - y, depth), point);
+    glReadPixels(Round(std::floor(centre.x)), Round(std::floor(centre.y)), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return TProjection().Convert(gluUnProject, ToFrame(x, y, depth), point);
 }
 
 TZylMathVector TZylView::WinTo3D(int x, int y, double z) const {
     TZylMathVector point;
-    TProjection().Convert(gluUnProject, ToVec(x, FrameHeight() - y, z), point);
+    TProjection().Convert(gluUnProject, ToFrame(x, y, z), point);
     return point;
 }
 
 TZylMathVector TZylView::WinFrom3D(const TZylMathVector& v) const {
     TZylMathVector window;
     TProjection().Convert(gluProject, v, window);
-    return {window.x, FrameHeight() - window.y, window.z};
+    return {window.x / Stretch().X, Height() - window.y / Stretch().Y, window.z};
 }
 
 TZylMathVector TZylView::ProjectVector(const TZylRender* render, const TZylMathVector& v) const {

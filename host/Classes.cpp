@@ -33,8 +33,8 @@ std::vector<const TClass*> ListOf(const TClassesByName& table) {
 }
 
 /// Never freed: components with static storage may still come and go while the program exits.
-std::vector<const TNoticeEvent*>& Listeners() {
-    static auto* const listeners = new std::vector<const TNoticeEvent*>;
+std::vector<TNoticeEvent*>& Listeners() {
+    static auto* const listeners = new std::vector<TNoticeEvent*>;
     return *listeners;
 }
 
@@ -208,15 +208,11 @@ TNoticeEvent& TNoticeEvent::operator=(TNotificationEvent handler) {
     return *this;
 }
 
-void TNoticeEvent::operator()(TComponent* component, TOperation operation) const {
-    if (const TNotificationEvent handler = handler_) handler(component, operation);
-}
-
 void TNoticeEvent::Broadcast(const TComponent& owner, TComponent* component, TOperation operation) {
-    std::vector<const TNoticeEvent*> hearers;
-    for (const TNoticeEvent* event : Listeners())
+    std::vector<TNoticeEvent*> hearers;
+    for (TNoticeEvent* event : Listeners())
         if (IsOrIsOwnedBy(&event->listener_, owner)) hearers.push_back(event);
-    for (const TNoticeEvent* event : hearers) {
+    for (TNoticeEvent* event : hearers) {
         // An earlier handler may have destroyed this listener.
         if (std::ranges::find(Listeners(), event) != Listeners().end()) (*event)(component, operation);
     }

@@ -221,7 +221,7 @@ public:
     TNoticeEvent& operator=(TNotificationEvent handler);
     explicit operator bool() const { return static_cast<bool>(handler_); }
     /// Calls the handler, if there is one.
-    void operator()(TComponent* component, TOperation operation) const;
+    void operator()(TComponent* component, TOperation operation) { Raise(handler_, component, operation); }
 
 private:
     friend class TComponent;

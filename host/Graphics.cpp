@@ -146,9 +146,7 @@ void TBitmap::SaveToFile(const std::string& path) const {
     ReplaceFile(path, Encode(*this, UpperCase(path).ends_with(".PNG") ? "png" : "bmp"));
 }
 
-void TBitmap::Changed() {
-    if (OnChange) OnChange(this);
-}
+void TBitmap::Changed() { Raise(OnChange, this); }
 
 void TCanvas::FillRect(const TRect& rect) {
     Fill(rect, brushColor_);

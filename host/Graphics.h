@@ -87,7 +87,9 @@ protected:
 
 private:
     template <class Value>
-    void Store(Value& field, const Value& value);
+    void Update(Value& field, const Value& value) {
+        if (Store(field, value)) Changed();
+    }
 
     std::string name_ = "Arial";
     int height_ = -11;

@@ -192,28 +192,21 @@ const TClass& TFont::Class() {
     return info;
 }
 
-template <class Value>
-void TFont::Store(Value& field, const Value& value) {
-    if (field == value) return;
-    field = value;
-    Changed();
-}
+void TFont::SetName(const std::string& value) { Update(name_, value); }
 
-void TFont::SetName(const std::string& value) { Store(name_, value); }
-
-void TFont::SetHeight(int value) { Store(height_, value); }
+void TFont::SetHeight(int value) { Update(height_, value); }
 
 int TFont::Size() const { return Round(height_ / -kPixelsPerPoint); }
 
 void TFont::SetSize(int value) { SetHeight(Round(value * -kPixelsPerPoint)); }
 
-void TFont::SetStyle(TFontStyles value) { Store(style_, value); }
+void TFont::SetStyle(TFontStyles value) { Update(style_, value); }
 
-void TFont::SetPitch(TFontPitch value) { Store(pitch_, value); }
+void TFont::SetPitch(TFontPitch value) { Update(pitch_, value); }
 
-void TFont::SetCharset(int value) { Store(charset_, value); }
+void TFont::SetCharset(int value) { Update(charset_, value); }
 
-void TFont::SetColor(TColor value) { Store(color_, value); }
+void TFont::SetColor(TColor value) { Update(color_, value); }
 
 void TFont::Assign(const TPersistent* source) {
     const auto* const font = dynamic_cast<const TFont*>(source);
@@ -223,9 +216,7 @@ void TFont::Assign(const TPersistent* source) {
     Changed();
 }
 
-void TFont::Changed() {
-    if (OnChange) OnChange(this);
-}
+void TFont::Changed() { Raise(OnChange, this); }
 
 std::shared_ptr<const TGlyphBitmaps> TFont::GlyphBitmaps() const {
     return HasApplication() ? GlyphTable(CrispFont(*this), MakeGlyphBitmap) : nullptr;

@@ -118,6 +118,12 @@ struct TNamedHandler {
     std::function<Result(Args...)> Call;
 };
 
+template <class Result, class... Args>
+std::string_view NameOf(const std::function<Result(Args...)>& handler) {
+    const auto* const named = handler.template target<TNamedHandler<Result, Args...>>();
+    return named ? named->Name : std::string_view();
+}
+
 }  // namespace detail
 
 /// A bool, int, TColor, float, double or string.
@@ -161,8 +167,9 @@ template <class Class, class Result, class... Args>
 TPublished Event(std::string_view name, std::function<Result(Args...)> Class::*event) {
     const auto read = [=](const TPersistent& object) {
         const auto& handler = static_cast<const Class&>(object).*event;
-        const auto* const named = handler.template target<detail::TNamedHandler<Result, Args...>>();
-        return named ? named->Name : std::string_view();
+        if (const auto* raised = handler.template target<detail::TSharedHandler<Result, Args...>>())
+            return detail::NameOf(*raised->Handler);
+        return detail::NameOf(handler);
     };
     const auto write = [=](TPersistent& object, const std::any& bound) {
         const auto* const handler = std::any_cast<std::function<Result(Args...)>>(&bound);

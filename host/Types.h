@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <stdexcept>
 
 namespace korvu {
@@ -18,10 +19,28 @@ public:
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
-/// Calls an event's handler, if there is one. The handler may replace itself or delete the sender.
-template <class... Parameters, class... Args>
-void Raise(const std::function<void(Parameters...)>& event, Args&&... args) {
-    if (const auto handler = event) handler(std::forward<Args>(args)...);
+namespace detail {
+
+/// What an event holds once it has been raised: its handler, where a running call can keep it alive.
+template <class Result, class... Parameters>
+struct TSharedHandler {
+    Result operator()(Parameters... args) const { return (*Handler)(std::forward<Parameters>(args)...); }
+
+    std::shared_ptr<std::function<Result(Parameters...)>> Handler;
+};
+
+}  // namespace detail
+
+/// Calls an event's handler, if there is one. The handler may replace itself or delete the sender. It is never
+/// copied, so it keeps its state, and only its first call allocates.
+template <class Result, class... Parameters, class... Args>
+Result Raise(std::function<Result(Parameters...)>& event, Args&&... args) {
+    using TShared = detail::TSharedHandler<Result, Parameters...>;
+    if (!event) return Result();
+    if (!event.template target<TShared>())
+        event = TShared{std::make_shared<std::function<Result(Parameters...)>>(std::move(event))};
+    const TShared running = *event.template target<TShared>();
+    return running(std::forward<Args>(args)...);
 }
 
 /// The base of every error that the library raises.
@@ -113,6 +132,14 @@ private:
 
     std::uint32_t bits_ = 0;
 };
+
+/// Stores a value and says whether it differs from the one before.
+template <class T>
+bool Store(T& field, const std::type_identity_t<T>& value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
 
 /// Gives a variable another value until the end of the scope.
 template <class T>

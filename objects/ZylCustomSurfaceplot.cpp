@@ -5,10 +5,9 @@
 namespace korvu {
 namespace {
 
-TZylMathVector Ask(const Tfunction& event, const TZylMathVector& oldpoint, double value) {
+TZylMathVector Ask(Tfunction& event, const TZylMathVector& oldpoint, double value) {
     try {
-        const Tfunction handler = event;  // it may replace itself
-        return handler ? handler(oldpoint, value) : oldpoint;
+        return event ? Raise(event, oldpoint, value) : oldpoint;
     } catch (...) {
         return oldpoint;
     }

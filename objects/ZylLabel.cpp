@@ -158,8 +158,8 @@ void TZylLabel::Draw(TZylCanvasView& view) {
     const TZylScale& scale = Transformation().Scale();
     placement.SetRotation(Transformation().Rotation());
     placement.Scale().SetAsMathVector({scale.X() * pixelX, scale.Y() * pixelY, scale.Z()});
-    placement.Translation().SetAsMathVector(
-        {(1.0 * Round(anchor->x) + shiftX_) * pixelX, (1.0 * Round(anchor->y) + shiftY_) * pixelY, 0});
+    placement.Translation().SetAsMathVector({(1.0 * Round(anchor->x / pixelX) + shiftX_) * pixelX,
+                                             (1.0 * Round(anchor->y / pixelY) + shiftY_) * pixelY, 0});
     canvas.DrawTexture({0, 0, width_, height_}, Texture(), {0, 0, width_, height_});
 }
 

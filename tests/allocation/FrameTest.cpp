@@ -7,7 +7,9 @@
 #include "core/ZylLight.h"
 #include "core/ZylMat.h"
 #include "core/ZylTex.h"
+#include "core/ZylTimer.h"
 #include "objects/ZylShape.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/Stage.h"
 
 namespace {
@@ -66,6 +68,22 @@ TEST(Frame, AllocatesNothingOnceTheSceneIsBuilt) {
         stage.View.Paint();
         EXPECT_EQ(AllocationsOfFrame(stage.View), 0) << (cached ? "cached" : "not cached");
     }
+}
+
+TEST(Frame, TheTimerThatAsksForItAllocatesNothing) {
+    TFakeClock clock;
+    TZylTimer timer(nullptr);
+    std::array<int, 16> ticks{};  // too large for a std::function to hold in place
+    timer.OnTimer = [ticks, &total = ticks[0]](TObject*, int) mutable { total = ++ticks[0]; };
+    const auto allocationsOfTick = [&] {
+        clock.Advance(std::chrono::seconds(2));
+        const int before = allocations;
+        Application()->Idle();
+        return allocations - before;
+    };
+    allocationsOfTick();
+    EXPECT_EQ(allocationsOfTick(), 0);
+    EXPECT_EQ(ticks[0], 2);
 }
 
 }  // namespace

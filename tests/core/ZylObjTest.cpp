@@ -104,6 +104,9 @@ TEST(Node, RefusesACycleAtAnyDepth) {
         EXPECT_THAT(attempt, testing::ThrowsMessage<Exception>("Can not create a link to myself."));
     EXPECT_EQ(Names(top.FindItemList(TZylObject::Class())), "x");
     EXPECT_NO_THROW(top.AddIndirect(&shared)) << "two ways to one node are no cycle";
+
+    top.SetItems(0, nullptr);
+    EXPECT_THROW(middle->Add(&top), Exception) << "the overwritten item still has its Node";
 }
 
 TEST(Node, SearchesCountsAndTraverses) {

@@ -122,7 +122,12 @@ TEST(View, MayBeDeletedByItsOwnFrame) {
     TStage stage;
     stage.Open();
     const TLink<TZylView> view(&stage.View);
-    stage.View.OnRender = [](TZylView* sender) { delete sender; };
+    const auto captured = std::make_shared<int>();
+    stage.View.OnRender = [captured](TZylView* sender) {
+        const std::weak_ptr<int> watch = captured;
+        delete sender;
+        EXPECT_EQ(watch.use_count(), 2) << "the handler must outlive its view";
+    };
     stage.View.InvalidateGL();
     EXPECT_TRUE(PumpUntil([&] { return !view; }));
 }
@@ -251,6 +256,23 @@ TEST(Picking, AgreesWithThePictureInAViewport) { ExpectPickingAgreesWithThePictu
 TEST(Picking, AgreesWithThePictureOnScaledScreens) {
     if (InEnvironment("QT_SCALE_FACTOR=1.5") || InEnvironment("QT_SCALE_FACTOR=2"))
         ExpectPickingAgreesWithThePicture(false);
+}
+
+TEST(Picking, PositionsStayThoseOfTheViewInABitmapOfAnotherSize) {
+    TStage stage(100, 50);
+    TSquare& square = MakeSquare(stage, clRed, {1, 0.5, 0}, 0.2F);
+    TZylMathVector window;
+    TZylMathVector seen;
+    stage.View.OnRender = [&](TZylView* view) {
+        square.Render(view);
+        window = view->WinFrom3D({1, 0.6, 0});
+        view->GetPoint(75, 10, seen);
+    };
+    TBitmap bitmap;
+    bitmap.SetSize(300, 150);
+    ASSERT_TRUE(stage.View.GetImage(&bitmap));
+    EXPECT_THAT(window, IsAt({75, 10, window.z}, 0.01));
+    EXPECT_THAT(seen, IsAt({1, 0.6, 0}, 0.01));
 }
 
 TEST(Picking, ListsEveryHitUntilTheBufferOverflows) {

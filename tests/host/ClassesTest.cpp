@@ -25,6 +25,19 @@ struct TListener : TComponent {
     int Total = 0;
 };
 
+TEST(Events, AHandlerKeepsItsStateAndMayReplaceItself) {
+    std::function<void(int&)> event;
+    event = [&event, calls = std::vector<int>()](int& count) mutable {
+        if (calls.size() == 2) event = nullptr;
+        calls.push_back(count);
+        count = static_cast<int>(calls.size());
+    };
+    int count = 0;
+    for (int i = 0; i < 5; ++i) Raise(event, count);
+    EXPECT_EQ(count, 3);
+    EXPECT_FALSE(event);
+}
+
 TEST(Components, NamesAreUniqueWithinTheOwnerInAnyCase) {
     TComponent form(nullptr), other(nullptr);
     TComponent *const first = Named(&form, "Cam"), *const second = Named(&form, "Light");

@@ -115,7 +115,7 @@ void ExpectTheSample(TSheet& sheet) {
     EXPECT_EQ(b.Font().Color(), clRed);
     EXPECT_EQ(sheet.FindComponent("Plain")->Tag(), 3);
     EXPECT_FALSE(b.OnPoke);
-    a.OnPoke(&b);
+    Raise(a.OnPoke, &b);
     EXPECT_EQ(sheet.LastSender, &b);
 }
 
