@@ -46,6 +46,11 @@ const TTutorial kTutorials[] = {
     {"tubeshow", "Trovexan ZylTube", "key alt+o Down Return"},
 };
 
+/// Under the sanitizers a program needs seconds of processor time to start, and a busy machine multiplies them.
+constexpr std::chrono::milliseconds kProcessPatience = std::chrono::minutes(2);
+
+bool Await(const std::function<bool()>& condition) { return PumpUntil(condition, kProcessPatience); }
+
 bool IsPlain(const QImage& image) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -57,13 +62,13 @@ class Program : public testing::TestWithParam<TTutorial> {
 protected:
     /// Waits until a window with that caption receives the keys. There may be none in between.
     static bool AwaitWindow(const std::string& caption) {
-        return PumpUntil([&] { return Xdotool("getactivewindow getwindowname 2>&1 || true") == caption + '\n'; });
+        return Await([&] { return Xdotool("getactivewindow getwindowname 2>&1 || true") == caption + '\n'; });
     }
 
     /// Waits until the middle of the window, which in every tutorial lies inside the view, shows a new picture.
     bool AwaitPicture() {
         const QImage old = picture_;
-        return PumpUntil([&] {
+        return Await([&] {
             const QImage all = QGuiApplication::primaryScreen()->grabWindow(std::stoul(Window)).toImage();
             size_ = all.size();
             picture_ = all.copy(all.width() * 3 / 8, all.height() / 4, all.width() / 4, all.height() / 2);
@@ -81,7 +86,7 @@ protected:
         // Of the program's windows only an open menu has no frame, and so lies directly on the screen.
         const std::string findMenu = "search --maxdepth 1 --onlyvisible --pid " + std::to_string(Process.processId());
         At(18, 10, "click 1");
-        ASSERT_TRUE(PumpUntil([&] { return !Xdotool(findMenu + " 2>/dev/null || true").empty(); })) << "no menu opens";
+        ASSERT_TRUE(Await([&] { return !Xdotool(findMenu + " 2>/dev/null || true").empty(); })) << "no menu opens";
         Xdotool("key " + keys);
     }
 
@@ -122,7 +127,7 @@ TEST_P(Program, DrawsTakesInputAndEnds) {
         ASSERT_TRUE(AwaitWindow(tutorial.Caption));
         InFileMenu("Up Return");
     }
-    ASSERT_TRUE(Process.waitForFinished());
+    ASSERT_TRUE(Process.waitForFinished(static_cast<int>(kProcessPatience.count())));
     EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Process.exitCode(), 0);
 }
