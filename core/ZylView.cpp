@@ -217,7 +217,8 @@ void TZylView::PrepareContext() {
         glLoadIdentity();
     }
     ApplyMasks();
-    UpdateStencilSettings();
+    // The stored settings may be those in which the last frame ended, and a window's next frame starts without them.
+    if (!image_) UpdateStencilSettings();
 }
 
 void TZylView::OpenGLDisconnect() { context_.reset(); }

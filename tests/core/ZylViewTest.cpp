@@ -183,6 +183,18 @@ TEST(View, TheStencilPresetsMaskDrawingAndTheBufferLastsUntilCleared) {
     EXPECT_EQ(stage.WindowShot().Count(clLime), 0);
 }
 
+TEST(View, AFrameThatEndsUnderTheStencilTestDoesNotBlankTheNextImage) {
+    TStage stage;
+    TSquare& square = MakeSquare(stage, clRed);
+    stage.View.OnRender = [&](TZylView* view) {
+        square.Render(view);
+        view->SetStencilMode(smApplyStencil);
+    };
+    const TShot window = stage.WindowShot();
+    EXPECT_EQ(window.Centre(), clRed);
+    EXPECT_EQ(stage.Shot(), window);
+}
+
 TEST(View, ThePaletteOfThreeThreeTwoHasTheFixedColours) {
     const auto palette = CreateRGBPalette(
         {.ColorBits = 8, .RedBits = 3, .RedShift = 0, .GreenBits = 3, .GreenShift = 3, .BlueBits = 2, .BlueShift = 6});
