@@ -295,9 +295,10 @@ void TZylRender::WriteValues(IZylExchange& exchange) {
 void TZylRender::ReadValues(IZylExchange& exchange) {
     SetEnabled(exchange.getvalue("Enabled", enabled_));
     SetCached(exchange.getvalue("Cached", cached_));
-    objectName_ = exchange.getvalue("ObjectName", objectName_);
+    const std::string objectName = exchange.getvalue("ObjectName", objectName_);
     SetProjectionEnabled(exchange.getvalue("ProjectionEnabled", false));
     TZylTransformed::ReadValues(exchange);
+    objectName_ = objectName;  // last, because an empty one follows the name
 }
 
 const TClass& TZylCustomNode::Class() {

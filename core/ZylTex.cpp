@@ -249,11 +249,12 @@ void TZylTexture::WriteValues(IZylExchange& exchange) {
     exchange.addtag("ClampY", clampY_, false);
     exchange.addtag("Filter", filter_, TZylTexFilterStr);
     blendColor_.WriteComp(exchange, "BlendColor");
-    if (!fileName_.empty()) return exchange.addtag("Bitmap", fileName_, "");
+    // The current directory may have changed since the picture was loaded, and its name would then lead nowhere.
+    if (!fileName_.empty() && (bitmap_.Empty() || FindFile(fileName_))) return exchange.addtag("Bitmap", fileName_, "");
 
     const std::string sideFile = exchange.GetAFilename("bmp");  // an empty bitmap uses up its number too
     if (bitmap_.Empty()) return;
-    bitmap_.SaveToFile(sideFile);
+    exchange.SaveSideFile(sideFile, bitmap_.SaveToMemory());
     exchange.addtag("Bitmap", sideFile, "");
 }
 

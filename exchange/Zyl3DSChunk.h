@@ -1,6 +1,6 @@
 #pragma once
 
-// The structure of a 3DS file: chunks that hold values and, after them, further chunks.
+// Private to exchange/: the structure of a 3DS file. Chunks hold values and, after them, further chunks.
 
 #include <optional>
 #include <string>

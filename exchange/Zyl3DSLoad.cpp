@@ -321,7 +321,10 @@ bool T3DSLoader::AddFaces(const T3DSMesh& source, TZylPrimitiveObj& mesh) {
     TZylPrimitiveArray* plain = nullptr;
     for (const T3DSMesh::TFace& face : source.Faces()) {
         TZylPrimitiveArray* const list = face.Group == T3DSMesh::kNoGroup ? nullptr : listOfGroup[face.Group];
-        if (!list && !plain) plain = &mesh.NewPrimitiveArray(GL_TRIANGLES);
+        if (!list && !plain) {
+            plain = &mesh.NewPrimitiveArray(GL_TRIANGLES);
+            plain->SetTextured(false);  // or it would show whichever texture was bound last
+        }
         for (const int corner : face.Corners) (list ? list : plain)->AddIndex(corner);
     }
     return std::ranges::any_of(listOfLook, [](const auto& entry) { return entry.first && entry.first->Transparent(); });

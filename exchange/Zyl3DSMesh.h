@@ -1,5 +1,7 @@
 #pragma once
 
+// Private to exchange/: the meshes of a 3DS file.
+
 #include <array>
 #include <vector>
 

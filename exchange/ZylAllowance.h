@@ -1,5 +1,7 @@
 #pragma once
 
+// Private to exchange/: what keeps a small file from taking all the memory.
+
 #include <unordered_set>
 
 #include "core/ZylExchangeIntf.h"

@@ -7,9 +7,6 @@
 namespace korvu {
 namespace {
 
-/// Nodes render, save and free their items by recursion.
-constexpr int kMaxNesting = 500;
-
 /// A letter of a 3D text is a solid of about a thousand corners.
 constexpr double kBytesPerLetter = 24'000;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Private to exchange/: the loading half of TZylExchange.
+
 #include <map>
 
 #include "exchange/ZylAllowance.h"
@@ -10,6 +12,9 @@ namespace korvu {
 /// Reads one document: hands each tag to the object of the tag around it, and resolves the references at the end.
 class TZylDocumentReader {
 public:
+    /// Of tags. Nodes render, save and free their items by recursion.
+    static constexpr int kMaxNesting = 500;
+
     /// The objects read their values from `exchange`, which also gets the messages.
     explicit TZylDocumentReader(TZylExchange& exchange);
 

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <filesystem>
 
-#include "host/Files.h"
+#include "exchange/ZylDocumentReader.h"
 
 namespace korvu {
 namespace {
@@ -68,7 +68,7 @@ std::string GeneralFloatText(double value, int digits) {
 }
 
 TZylDocumentWriter::TZylDocumentWriter(TZylCustomExchange& exchange, std::string_view fileName, TLayout layout)
-    : exchange_(exchange), layout_(layout), sideFileStem_(ExtractFileName(fileName)) {
+    : exchange_(exchange), layout_(layout), fileName_(fileName), sideFileStem_(ExtractFileName(fileName)) {
     sideFileStem_ = sideFileStem_.substr(0, sideFileStem_.find('.'));
     ReplaceDelimiters(sideFileStem_);  // or the document could not name its own side files
 }
@@ -91,6 +91,7 @@ int TZylDocumentWriter::EndTag() {
 
     if (tag.Keep && !tag.HasParams && !tag.HasContent() && !tag.FirstOmitted.empty())
         InsertParam(tag, tag.FirstOmitted);
+    if (GetDepth() >= TZylDocumentReader::kMaxNesting && (tag.HasParams || tag.HasContent())) tooDeep_ = true;
     // The parser does not report "<Name/>", so a tag that must be seen has a parameter or a closing tag.
     if (tag.HasContent() || (tag.Keep && !tag.HasParams)) {
         AppendLine("</", tag.Name);
@@ -173,6 +174,14 @@ std::string TZylDocumentWriter::GetAFilename(std::string_view extension) {
         std::error_code absent;
         if (!reservedFiles_.contains(UpperCase(name)) && !std::filesystem::is_symlink(name, absent)) return name;
     }
+}
+
+void TZylDocumentWriter::Commit() {
+    files_.Add(fileName_, text_);
+    files_.Commit();
+    if (tooDeep_)
+        exchange_.Error(mlWarning, "A load will skip what is nested more than " +
+                                       std::to_string(TZylDocumentReader::kMaxNesting) + " levels deep.");
 }
 
 }  // namespace korvu

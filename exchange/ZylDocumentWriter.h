@@ -1,15 +1,18 @@
 #pragma once
 
+// Private to exchange/: the saving half of TZylExchange.
+
 #include <unordered_set>
 
 #include "exchange/ZylCustomExchange.h"
+#include "host/Files.h"
 
 namespace korvu {
 
 /// A number with that many significant digits (2 to 18), rounded half away from zero: "0.33", "1.2E2", "INF".
 std::string GeneralFloatText(double value, int digits);
 
-/// The text of one document as it grows, with its reference numbers and the names of its side files.
+/// The text of one document as it grows, with its reference numbers and its side files.
 class TZylDocumentWriter {
 public:
     struct TLayout {
@@ -20,7 +23,6 @@ public:
     /// `exchange` gets the messages.
     TZylDocumentWriter(TZylCustomExchange& exchange, std::string_view fileName, TLayout layout);
 
-    const std::string& Text() const { return text_; }
     /// The number of open tags.
     int GetDepth() const { return static_cast<int>(tags_.size()); }
 
@@ -44,6 +46,10 @@ public:
     /// Keeps GetAFilename from handing out the name of this file.
     void ReserveFile(std::string_view path);
     std::string GetAFilename(std::string_view extension);
+    void SaveSideFile(const std::string& name, std::string_view bytes) { files_.Add(name, bytes); }
+
+    /// Writes the document, and puts it and its side files in the place of the old ones. Raises EFileError.
+    void Commit();
 
 private:
     struct TOpenTag {
@@ -68,8 +74,10 @@ private:
 
     TZylCustomExchange& exchange_;
     TLayout layout_;
+    std::string fileName_;
     std::string text_;
     std::vector<TOpenTag> tags_;
+    bool tooDeep_ = false;
 
     std::deque<TNumbered> numbered_;
     std::unordered_map<const TZylComponent*, int> numbers_;
@@ -80,6 +88,7 @@ private:
     std::string sideFileStem_;
     int nextSideFile_ = 0;
     std::unordered_set<std::string> reservedFiles_;
+    TFileBatch files_;
 };
 
 }  // namespace korvu

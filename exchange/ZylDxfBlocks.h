@@ -1,6 +1,6 @@
 #pragma once
 
-// The blocks of a DXF file: which insertions can be made, and where they put their block.
+// Private to exchange/: which insertions of a DXF file can be made, and where they put their block.
 
 #include <unordered_map>
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// The structure of a DXF file: groups, each a line with a code and a line with a value.
+// Private to exchange/: the structure of a DXF file. It is made of groups, each a line with a code and a line with a
+// value.
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Private to exchange/: the entities of a DXF file, turned into points and index lists.
+
 #include <array>
 
 #include "exchange/ZylDxfGroups.h"

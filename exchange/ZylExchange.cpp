@@ -3,7 +3,6 @@
 #include "core/ZylTex.h"
 #include "exchange/ZylDocumentReader.h"
 #include "exchange/ZylDocumentWriter.h"
-#include "host/Files.h"
 #include "host/Limits.h"
 #include "host/Published.h"
 #include "objects/ZylPrimitiveObj.h"
@@ -85,7 +84,7 @@ void TZylExchange::SaveToFile(const std::string& fileName, TPersistent* obj) {
         Run(job, [&] {
             Yield([this] { Progress("SaveXML", 0); });
             SaveObjs(*obj);
-            ReplaceFile(fileName, job.Writer->Text());
+            job.Writer->Commit();
         });
     }
     if (self) Progress("SaveXML finished", 1);
@@ -228,6 +227,8 @@ int TZylExchange::AddAsRef(std::string_view name, TZylComponent* component) {
 }
 
 std::string TZylExchange::GetAFilename(std::string_view extension) { return Writer().GetAFilename(extension); }
+
+void TZylExchange::SaveSideFile(const std::string& name, std::string_view bytes) { Writer().SaveSideFile(name, bytes); }
 
 std::string_view TZylExchange::Param(std::string_view name) const { return Reader().Params().Value(name); }
 

@@ -45,8 +45,8 @@ public:
     const std::string& FileDescription() const { return fileDescription_; }
     void SetFileDescription(const std::string& value) { fileDescription_ = value; }
 
-    /// Saves a node, or one component or property object without what it refers to. Each file is replaced whole or
-    /// not at all; one that cannot be raises EFileError. An empty name does nothing. A shared item is written
+    /// Saves a node, or one component or property object without what it refers to. No file is replaced before all
+    /// are written; one that cannot be raises EFileError. An empty name does nothing. A shared item is written
     /// wherever it is listed, and when such copies pass a gibibyte the save is given up with a message.
     void SaveToFile(const std::string& fileName, TPersistent* obj);
     void SaveToFile(const std::string& fileName) override { SaveToFile(fileName, ObjectNode()); }
@@ -77,6 +77,7 @@ public:
     int AddRef(std::string_view name, TZylComponent* component) override;
     int AddAsRef(std::string_view name, TZylComponent* component) override;
     std::string GetAFilename(std::string_view extension) override;
+    void SaveSideFile(const std::string& name, std::string_view bytes) override;
     void ProgressStep() override;
 
     bool getvalue(std::string_view name, bool byDefault) override;

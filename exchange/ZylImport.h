@@ -1,7 +1,7 @@
 #pragma once
 
-// An import raises events, and their handlers may destroy the importer or what it is filling. So an import holds all
-// components by links, and reaches them through Alive.
+// Private to exchange/: what the importers share. An import raises events, and their handlers may destroy the importer
+// or what it is filling. So an import holds all components by links, and reaches them through Alive.
 
 #include "exchange/ZylCustomExchange.h"
 

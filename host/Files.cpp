@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <memory>
+#include <utility>
 
 #include "host/Text.h"
 
@@ -95,13 +95,41 @@ std::string ReadFile(const std::string& path) {
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes) {
+    TFileBatch batch;
+    batch.Add(path, bytes);
+    batch.Commit();
+}
+
+struct TFileBatch::TPending {
+    explicit TPending(const std::string& path) : Path(path), File(QtPath(path)) {}
+
+    void Check(bool done, std::string_view action) const {
+        if (!done) Fail(action, Path, File.errorString().toStdString());
+    }
+
+    std::string Path;
+    QSaveFile File;
+};
+
+TFileBatch::TFileBatch() = default;
+
+TFileBatch::~TFileBatch() = default;
+
+void TFileBatch::Add(const std::string& path, std::string_view bytes) {
+    constexpr std::size_t kMostOpenFiles = 256;
+    if (pending_.size() == kMostOpenFiles) Commit();
+
     CheckIsRegularOrAbsent("create", path);
-    QSaveFile file(QtPath(path));
-    if (!file.open(QIODevice::WriteOnly)) Fail("create", path, file.errorString().toStdString());
+    auto pending = std::make_unique<TPending>(path);
+    pending->Check(pending->File.open(QIODevice::WriteOnly), "create");
     const qint64 size = std::ssize(bytes);
     // Left to flush by itself, commit would overlook a full disk and put the stump in the file's place.
-    if (file.write(bytes.data(), size) != size || !file.flush() || !file.commit())
-        Fail("write", path, file.errorString().toStdString());
+    pending->Check(pending->File.write(bytes.data(), size) == size && pending->File.flush(), "write");
+    pending_.push_back(std::move(pending));
+}
+
+void TFileBatch::Commit() {
+    for (const auto& pending : std::exchange(pending_, {})) pending->Check(pending->File.commit(), "write");
 }
 
 std::string ExtractFileName(std::string_view path) {

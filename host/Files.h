@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvu {
 
@@ -18,6 +20,24 @@ std::string ReadFile(const std::string& path);
 
 /// Replaces a file whole or not at all. Raises EFileError.
 void ReplaceFile(const std::string& path, std::string_view bytes);
+
+/// Replaces files that belong together. The old ones stay until Commit, which needs no more room on the disk; without
+/// it, nothing is left of the new ones. Both operations raise EFileError.
+class TFileBatch {
+public:
+    TFileBatch();
+    ~TFileBatch();
+
+    /// Each file stays open meanwhile, so a batch that has reached 256 is committed first.
+    void Add(const std::string& path, std::string_view bytes);
+    /// In the order of adding.
+    void Commit();
+
+private:
+    struct TPending;
+
+    std::vector<std::unique_ptr<TPending>> pending_;
+};
 
 /// A path without its folder; both "/" and "\" separate.
 std::string ExtractFileName(std::string_view path);

@@ -146,6 +146,8 @@ void TBitmap::SaveToFile(const std::string& path) const {
     ReplaceFile(path, Encode(*this, UpperCase(path).ends_with(".PNG") ? "png" : "bmp"));
 }
 
+std::string TBitmap::SaveToMemory() const { return Encode(*this, "bmp"); }
+
 void TBitmap::Changed() { Raise(OnChange, this); }
 
 void TCanvas::FillRect(const TRect& rect) {

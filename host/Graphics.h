@@ -133,6 +133,8 @@ public:
     void LoadFromMemory(std::string_view bytes);
     /// Writes PNG when the name ends in ".png", else a 24-bit BMP; the file is replaced whole or not at all.
     void SaveToFile(const std::string& path) const;
+    /// The bytes of that BMP file.
+    std::string SaveToMemory() const;
 
     /// Raised after every change of the size or the pixels.
     TNotifyEvent OnChange;

@@ -211,7 +211,7 @@ void TZylPointSet::WriteValues(IZylExchange& exchange) {
     exchange.addtag("GridSizeY", gridSizeY_, 10);
     const std::string sideFile = exchange.GetAFilename("int");
     exchange.addtag("FileName", sideFile, "");
-    SavetoFile(sideFile);
+    exchange.SaveSideFile(sideFile, FileBytes());
     scaleDims_.WriteComp(exchange, "ScaleDims");
 }
 
@@ -234,6 +234,7 @@ void TZylPointSet::ReadSideFile(IZylExchange& exchange) {
     const double gridBytes = mode_ == mdPoints ? 0 : MeshBytes(GridPoints(gridSizeX_ - 1, gridSizeY_ - 1), gridSizeY_);
     try {
         exchange.LoadSideFile(exchange.getvalue("FileName", ""), gridBytes, [this](const std::string& path) {
+            const TScopedValue keptMode(mode_, mode_);  // the gridding makes mdArray of mdOnlyZ
             LoadfromFile(path);
             return MeshBytes(Points().Count(), PrimitiveCount());
         });

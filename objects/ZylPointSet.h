@@ -100,6 +100,7 @@ private:
     /// Moves the points from the box with that corner and that size as `ScaleMode` says.
     void Normalize(const TZylMathVector& corner, TZylMathVector size);
     void FinishMesh();
+    std::string FileBytes() const;
     void ReadSideFile(IZylExchange& exchange);
 
     TZylPSetMode mode_ = mdArray;

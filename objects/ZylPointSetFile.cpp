@@ -70,7 +70,9 @@ void ReadRecords(TByteReader& reader, std::span<TZylMathVector> points) {
 
 }  // namespace
 
-void TZylPointSet::SavetoFile(const std::string& fileName) const {
+void TZylPointSet::SavetoFile(const std::string& fileName) const { ReplaceFile(fileName, FileBytes()); }
+
+std::string TZylPointSet::FileBytes() const {
     const auto points = Points().Positions();
     std::string bytes(kMagic);
     bytes.reserve(kHeaderSize + points.size_bytes());
@@ -82,7 +84,7 @@ void TZylPointSet::SavetoFile(const std::string& fileName) const {
     bytes += kDoubleRecords;
     for (const auto& [x, y, z] : points)
         for (const double coordinate : {x, y, z}) Append(bytes, coordinate);
-    ReplaceFile(fileName, bytes);
+    return bytes;
 }
 
 bool TZylPointSet::LoadfromFile(const std::string& fileName) {

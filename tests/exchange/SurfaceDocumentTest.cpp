@@ -57,6 +57,13 @@ TEST_F(SurfaceDocument, APointSetKeepsItsTextureCoordinatesAndAStoredMesh) {
     EXPECT_EQ(Triangles(stored), Triangles(set));
 }
 
+TEST_F(SurfaceDocument, APointSetOfHeightsKeepsItsMode) {
+    const double heights[] = {0, 1, 2, 3};
+    auto& set = Make<TZylPointSet>();
+    set.SetArray(heights, 2, 2, mdOnlyZ);
+    EXPECT_EQ(dynamic_cast<TZylPointSet&>(RoundTrip(set)).Mode(), mdOnlyZ);
+}
+
 TEST_F(SurfaceDocument, WildCountsGiveNoPointsAndRenderSafely) {
     Make<TZylPointSet>().SavetoFile("data.int");
     const std::pair<std::string, bool> itemsAndErrors[] = {

@@ -61,6 +61,7 @@ TEST_F(Import3DS, SortsFacesByMaterialAndReportsWhatItDoes) {
     EXPECT_EQ(ListsOf(Mesh()), (TLists{{GL_TRIANGLES, {0, 2, 3, 0, 1, 3}}, {GL_TRIANGLES, {0, 1, 2, 1, 2, 3}}}));
     EXPECT_EQ(Mesh().GetPrimitive(0)->Material(), &Item<TZylMaterial>());
     EXPECT_EQ(Mesh().GetPrimitive(1)->Material(), nullptr);
+    EXPECT_FALSE(Mesh().GetPrimitive(1)->Textured());
     EXPECT_EQ(Mesh().Points().GetVector(2), ToVec(1, 0, -1));
     EXPECT_EQ(Mesh().Points().GetVector(2, daNormal), ToVec(0, 1, 0));
     EXPECT_EQ(Mesh().Points().GetVector(1, daTexture), ToVec(0.5, 0.25, 0));

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "core/ZylAbout.h"
 #include "core/ZylAttr.h"
@@ -218,6 +219,15 @@ TEST_F(ZylExchange, ATextCannotBreakOutOfItsValue) {
     EXPECT_EQ(node.GetItems(0)->ObjectName(), "x'/><TZYLBOX ID='9'/>\r\n ");
 }
 
+TEST_F(ZylExchange, AnEmptyObjectNameStaysEmpty) {
+    auto& box = Add<TZylBox>();
+    box.SetName("Crate");
+    box.SetObjectName("");
+    Load(Save());
+    EXPECT_EQ(Item<TZylBox>(0).Name(), "Crate");
+    EXPECT_EQ(Item<TZylBox>(0).ObjectName(), "");
+}
+
 TEST_F(ZylExchange, ASharedItemComesBackAsACopyInEachPlace) {
     auto& shared = Add<TZylBox>(node.GetAnchor());
     node.AddIndirect(&shared);
@@ -280,27 +290,62 @@ TEST_F(ZylExchange, ASaveDoesNotCopySharedItemsWithoutEnd) {
     ExpectItStillWorks();
 }
 
-TEST_F(ZylExchange, AFullDiskLeavesTheOldFiles) {
+TEST_F(ZylExchange, APictureWhoseFileIsOutOfReachGetsASideFile) {
     AddTexture(clRed);
-    const std::string document = Save();
-    const std::string picture = ReadFile("a0.bmp");
-    {
+    Load(Save());
+    const TScratchFolder elsewhere;
+    Load(Save());
+    EXPECT_EQ(Item<TZylTexture>(0).Bitmap().Pixel(0, 0), clRed);
+}
+
+TEST_F(ZylExchange, ASaveThatDoesNotEndLeavesAllTheOldFiles) {
+    AddTexture(clRed);
+    Add<TZylPointSet>();
+    const auto files = [] { return std::array{ReadFile("a.b.xml"), ReadFile("a0.bmp"), ReadFile("a1.int")}; };
+    Save();
+    const auto old = files();
+    Item<TZylTexture>(0).Bitmap().SetSize(4, 4);
+    Item<TZylPointSet>(1).SetArray(std::array{1.0, 2.0, 3.0}, 1, 1, mdPoints);
+
+    // The disk is full in the middle of the picture, or of the document.
+    for (const rlim_t room : {80, 200}) {
         rlimit usual{};
         getrlimit(RLIMIT_FSIZE, &usual);
-        const rlimit small{200, usual.rlim_max};
+        const rlimit small{room, usual.rlim_max};
         const TScopeExit restore([&, handler = std::signal(SIGXFSZ, SIG_IGN)] {
             setrlimit(RLIMIT_FSIZE, &usual);
             std::signal(SIGXFSZ, handler);
         });
         setrlimit(RLIMIT_FSIZE, &small);
-        Item<TZylTexture>(0).Bitmap().SetSize(64, 64);
-        EXPECT_THROW(Save(), EFileError);
-        node.Clear();
         EXPECT_THROW(Save(), EFileError);
     }
-    EXPECT_EQ(ReadFile("a.b.xml"), document);
-    EXPECT_EQ(ReadFile("a0.bmp"), picture);
+    EXPECT_EQ(files(), old);
+
+    // The process is killed in the middle of the document.
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit small{200, 200};
+        setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, [](int) { std::raise(SIGKILL); });
+        const TScopeExit survived([] { _exit(0); });
+        Save();
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(testing::KilledBySignal(SIGKILL)(status));
+    EXPECT_EQ(files(), old);
     ExpectItStillWorks();
+}
+
+TEST_F(ZylExchange, SavesMoreSideFilesThanAProcessMayHaveOpen) {
+    rlimit usual{};
+    getrlimit(RLIMIT_NOFILE, &usual);
+    const rlimit few{300, usual.rlim_max};
+    const TScopeExit restore([&] { setrlimit(RLIMIT_NOFILE, &usual); });
+    setrlimit(RLIMIT_NOFILE, &few);
+    for (int i = 0; i < 300; ++i) Add<TZylPointSet>();
+    Save();
+    EXPECT_TRUE(FindFile("a0.int") && FindFile("a299.int"));
 }
 
 TEST_F(ZylExchange, ProgressRunsFromZeroToOneAndNoFurther) {
@@ -427,6 +472,18 @@ TEST_F(ZylExchange, SkipsWhatIsNestedTooDeep) {
     TStage stage;
     stage.SetScene({&node});
     EXPECT_GT(stage.Shot().Count(clWhite), 0);
+}
+
+TEST_F(ZylExchange, ASaveWarnsOfWhatALoadWillFindTooDeep) {
+    exchange.SetNoDefaultValues(true);
+    TZylNode* deepest = &node;
+    for (int i = 0; i < 498; ++i) deepest = &Add<TZylNode>(deepest);
+    Save();
+    EXPECT_THAT(Messages(), IsEmpty());
+
+    Add<TZylNode>(&Add<TZylNode>(deepest));
+    Save();
+    EXPECT_THAT(Messages(), ElementsAre(AllOf(StartsWith("  Warning:"), HasSubstr("500"))));
 }
 
 TEST_F(ZylExchange, SkipsMeshesThatAreTooLargeAndListsThatDoNotFit) {

@@ -9,7 +9,7 @@
 namespace korvu {
 namespace {
 
-TEST(Lettering, ADocumentGivesBackTextsAndOnlyHoldsLabels) {
+TEST(LetteringDocument, GivesBackTextsAndOnlyHoldsLabels) {
     TZylNode saved(nullptr), loaded(nullptr);
     auto* const label = new TZylLabel(&saved);
     label->SetCaption("North");

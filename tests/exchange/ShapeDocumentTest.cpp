@@ -16,7 +16,7 @@ Shape& AddTo(TZylNode& node) {
     return *shape;
 }
 
-TEST(StoredShapes, ComeBackExtruded) {
+TEST(ShapeDocument, GivesBackExtrudedShapes) {
     TZylNode saved(nullptr);
     AddTo<TZylLine>(saved);
     AddTo<TZylTriangle>(saved);
