@@ -29,7 +29,7 @@ struct TLook {
 template <class T>
 TLink<T> AddItem(TZylNode& node, const T* model = nullptr) {
     auto* const item = new T(&node);
-    const TLink<T> link(item);
+    TLink<T> link(item);
     item->Assign(model);
     item->SetObjectName({});
     node.Add(item);
@@ -346,7 +346,7 @@ void T3DSLoader::AddLight(T3DSChunk& chunk, const std::string& name) {
     Inform(" Object " + name + ": Loading light...");
     const TZylMathVector position = chunk.ReadVector();
 
-    TZylNode& node = *Importer().LightNode();
+    TZylNode& node = Alive(Importer().lightNode_);
     auto* const light = new TZylLight(&node);
     light->SetObjectName(name);
     light->SetID(static_cast<TLightID>(lights_++));

@@ -115,7 +115,7 @@ void TZylDocumentReader::LoadSideFile(std::string_view name, double leastBytes, 
 }
 
 void TZylDocumentReader::Finish() {
-    for (auto open = open_.rbegin(); open != open_.rend(); ++open) Close(*open);
+    for (int level = kMaxNesting; level >= 0; --level) Close(open_[level]);
     // A frame drawn meanwhile has recorded these without their later parts and their references.
     for (const auto& link : cachedItems_)
         if (TZylRender* item = link.Get()) item->ClearCache();
@@ -141,6 +141,7 @@ void TZylDocumentReader::GetAsRef(std::string_view name, TZylComponent& componen
 }
 
 void TZylDocumentReader::SolveLoadRefs() {
+    // NOLINTNEXTLINE(modernize-loop-convert): a ReadRef may add records
     for (std::size_t i = 0, count = records_.size(); i < count; ++i) {
         TZylExchangeable* const reader = records_[i].Reader.lock().get();
         if (!reader) continue;
