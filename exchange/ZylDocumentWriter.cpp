@@ -40,13 +40,11 @@ TDecimal RoundToDigits(double magnitude, int count) {
 
 /// Replaces what would end a value or the document; false when there is nothing of the kind.
 bool ReplaceDelimiters(std::span<char> text) {
-    bool replaced = false;
-    for (char& c : text) {
-        if (c != '"' && c != '\0') continue;
-        c = c == '"' ? '\'' : ' ';
-        replaced = true;
-    }
-    return replaced;
+    const std::string_view view(text.data(), text.size());
+    if (view.find('"') == std::string_view::npos && view.find('\0') == std::string_view::npos) return false;
+    std::ranges::replace(text, '"', '\'');
+    std::ranges::replace(text, '\0', ' ');
+    return true;
 }
 
 }  // namespace
