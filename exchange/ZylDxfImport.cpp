@@ -146,6 +146,8 @@ void TDxfBuilder::ReadBlocks() {
         TZylNode& anchor = *Alive(root_).GetAnchor();
         auto* const node = new TZylNode(&anchor);
         node->SetObjectName(BlockName(block));
+        // Where the block begins among the groups of the file.
+        node->SetTag(static_cast<int>(&block.Head() - &file_.Head()));
         built_.push_back({TLink(node), base});
         anchor.Add(node);
     }

@@ -173,6 +173,7 @@ TEST_F(ImportDxf, InsertionsShareTheirBlockAndPlaceIt) {
     auto& first = dynamic_cast<TZylNode&>(*node.GetItems(0));
     EXPECT_EQ(first.ObjectName(), "Doors_#" + std::to_string(first.Tag() + 1));
     EXPECT_EQ(first.GetItems(0), node.GetAnchor()->FindItem("B"));
+    EXPECT_EQ(node.GetAnchor()->FindItem("B")->Tag(), 2);  // after SECTION and BLOCKS
     EXPECT_EQ(Said("   Hint: Blocknode Void has no Items."), 1);
     EXPECT_EQ(Said(" 3 SubItems") + Said(" 1 AnchorItems"), 2);
 
