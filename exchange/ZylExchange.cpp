@@ -154,6 +154,8 @@ void TZylExchange::ProgressStep() {
     Yield([this] { TZylCustomExchange::ProgressStep(); });
 }
 
+int TZylExchange::GetDepth() const { return running_ && running_->Writer ? running_->Writer->GetDepth() : 0; }
+
 TZylDocumentWriter& TZylExchange::Writer() const {
     if (!running_ || !running_->Writer) throw Exception("No document is being written.");
     return *running_->Writer;

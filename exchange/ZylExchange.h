@@ -57,6 +57,9 @@ public:
     void LoadFromFile(const std::string& fileName, TPersistent* obj);
     void LoadFromFile(const std::string& fileName) override { LoadFromFile(fileName, ObjectNode()); }
 
+    /// The number of tags open in the document being saved; 0 while none is.
+    int GetDepth() const;
+
     // IZylExchange. Writing operations raise Exception unless a save is running, reading ones unless a load is.
 
     using IZylExchange::addtag, IZylExchange::getvalue, IZylExchange::getenums, IZylExchange::GetRefObj,

@@ -269,6 +269,10 @@ TEST_F(ZylExchange, ASideFileNeverTakesTheNameOfOneInUse) {
         picture.LoadFromFile("a" + std::to_string(number++) + ".bmp");
         EXPECT_EQ(picture.Pixel(0, 0), color);
     }
+
+    // Without a dot, the whole name is the stem, so that such documents in one folder keep their own pictures.
+    exchange.SaveToFile("scene");
+    EXPECT_THAT(ReadFile("scene"), HasSubstr("\"scene0.bmp\""));
 }
 
 TEST_F(ZylExchange, ASideFileIsNotWrittenThroughALink) {
@@ -350,7 +354,11 @@ TEST_F(ZylExchange, SavesMoreSideFilesThanAProcessMayHaveOpen) {
 
 TEST_F(ZylExchange, ProgressRunsFromZeroToOneAndNoFurther) {
     std::vector<std::pair<double, std::string>> events;
-    exchange.OnProgress = [&](double done, const std::string& text) { events.emplace_back(done, text); };
+    std::vector<int> depths;
+    exchange.OnProgress = [&](double done, const std::string& text) {
+        events.emplace_back(done, text);
+        depths.push_back(exchange.GetDepth());
+    };
     Add<TZylFog>(&Add<TZylNode>());
     Add<TZylFog>();
     exchange.SetNoDefaultValues(true);
@@ -358,6 +366,8 @@ TEST_F(ZylExchange, ProgressRunsFromZeroToOneAndNoFurther) {
     EXPECT_THAT(events, ElementsAre(Pair(0, "SaveXML"), Pair(0.5, ""), Pair(1, ""), Pair(1, ""),
                                     Pair(1, "SaveXML finished"), Pair(0, "LoadXML"),
                                     Pair(testing::DoubleNear(0.995, 0.005), ""), Pair(1, "LoadXML finished")));
+    // The root, "Objects" and the nested node are open after its fog.
+    EXPECT_THAT(depths, ElementsAre(0, 3, 2, 2, 0, 0, 0, 0));
 
     events.clear();
     exchange.SaveToFile("", &node);
