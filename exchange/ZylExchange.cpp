@@ -252,7 +252,7 @@ TZylMathVector TZylExchange::getvalue(std::string_view name, const TZylMathVecto
 void TZylExchange::getvalue(std::string_view name, TZylSet& value, TNames names) {
     std::vector<std::string_view> words = Split(Param(name), ',');
     if (!words.empty() && words.back().empty()) words.pop_back();
-    for (const std::string_view word : words) value.set(std::max(0, IndexOfName(names, word)));
+    for (const std::string_view word : words) value.set(getenumv(word, names));
 }
 
 int TZylExchange::getenums(std::string_view name, TNames names) {

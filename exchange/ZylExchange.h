@@ -59,6 +59,8 @@ public:
 
     /// The number of tags open in the document being saved; 0 while none is.
     int GetDepth() const;
+    /// The ordinal of a word in the table of an enumeration; 0, the first, when the table lacks it.
+    static int getenumv(std::string_view text, TNames names) { return std::max(0, IndexOfName(names, text)); }
 
     // IZylExchange. Writing operations raise Exception unless a save is running, reading ones unless a load is.
 

@@ -208,6 +208,8 @@ TEST_F(ZylExchange, OddValuesReadAsTheirDefaults) {
                           R"(set=",tfMipMapping"/></Objects>)");
     exchange.LoadFromFile("in.xml", &probe);
     EXPECT_EQ(reads, 1);
+    EXPECT_EQ(TZylExchange::getenumv("tmBlend", TZylTexModeStr), tmBlend);
+    EXPECT_EQ(TZylExchange::getenumv("TMBLEND", TZylTexModeStr), tmModulate);
 }
 
 TEST_F(ZylExchange, ATextCannotBreakOutOfItsValue) {
