@@ -71,6 +71,50 @@ TEST_F(State, AColourUsedAsMaterialDoesNotStickToTheNextObject) {
     EXPECT_EQ(shot.Centre(), clRed);
 }
 
+TEST_F(State, AMaterialIsSetAgainOnlyAfterAnotherOrInTheNextFrame) {
+    LightUp();
+    light.SetKind(lkDirection);
+    auto& blue = Make<TZylMaterial>();
+    blue.ColorDiffuse().SetColor(clBlue);
+    std::vector<TSquare*> row;
+    for (const double x : {-0.75, -0.25, 0.25, 0.75}) {
+        row.push_back(&MakeSquare(*this, clWhite, {x, 0, 0}, 0.2F));
+        row.back()->SetAttributes(&attributes);
+        row.back()->SetMaterial(&material);
+    }
+    row[2]->SetMaterial(&blue);
+    const auto greenBehindItsBack = [] {
+        constexpr GLfloat kGreen[] = {0, 1, 0, 1};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, kGreen);
+    };
+    View.OnRender = [&](TZylView* view) {
+        light.Render(view);
+        for (TSquare* square : row) {
+            square->Render(view);
+            if (square == row.front()) greenBehindItsBack();
+        }
+    };
+    const TShot shot = Shot();
+    EXPECT_EQ(shot.At(12, 50), clRed);
+    EXPECT_EQ(shot.At(37, 50), clLime) << "rendered again at once, the material sets nothing";
+    EXPECT_EQ(shot.At(62, 50), clBlue);
+    EXPECT_EQ(shot.At(87, 50), clRed);
+
+    View.OnRender = [&](TZylView* view) {
+        greenBehindItsBack();
+        light.Render(view);
+        row[1]->Render(view);
+    };
+    EXPECT_EQ(Shot().At(37, 50), clRed) << "a new frame sets it again";
+
+    int notices = 0;
+    material.OnChange = [&](TObject*) { ++notices; };
+    material.ColorDiffuse().SetAlpha(0.5F);
+    for (const int shininess : {-1, 129, 128, 0}) material.SetShininess(shininess);
+    EXPECT_EQ(material.Shininess(), 0);
+    EXPECT_EQ(notices, 3);
+}
+
 TEST_F(State, FogAndClipPlanesActOnWhatFollows) {
     auto& fog = Make<TZylFog>();
     fog.SetMode(fmLinear);
@@ -124,6 +168,31 @@ TEST_F(State, ATextureStandsUprightAndFollowsItsTransformation) {
     EXPECT_EQ(Shot().At(70, 30), clRed);
     texture.SetClampX(true);
     EXPECT_EQ(Shot().At(70, 30), clLime);
+}
+
+TEST_F(State, EachTextureModeCombinesTexelAndColourItsOwnWay) {
+    auto& texture = MakeTexture(*this, clAqua);
+    texture.SetAlpha(0.5F);
+    texture.BlendColor().SetColor(clBlue);
+    square.Color().SetColor(clYellow);
+    square.SetTexture(&texture);
+    for (const auto& [mode, color] :
+         {std::pair{tmModulate, clLime}, {tmDecal, RGB(128, 255, 128)}, {tmBlend, clFuchsia}, {tmReplace, clAqua}}) {
+        texture.SetMode(mode);
+        EXPECT_LE(ColorDistance(Shot().Centre(), color), 1) << TZylTexModeStr[mode];
+    }
+
+    TSquare& corner = MakeSquare(*this, clYellow, {-0.75, -0.75, 0}, 0.2F);
+    corner.SetTexture(&texture);
+    View.OnRender = [&](TZylView* view) {
+        texture.SetMode(tmModulate);
+        square.Render(view);
+        texture.SetMode(tmReplace);
+        corner.Render(view);
+    };
+    const TShot shot = Shot();
+    EXPECT_EQ(shot.Centre(), clLime);
+    EXPECT_EQ(shot.At(12, 87), clAqua) << "a new mode is set also for the texture that is bound";
 }
 
 TEST_F(State, TexelsTakeTheirAlphaFromAValueAMaskOrAPicture) {

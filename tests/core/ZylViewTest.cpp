@@ -220,6 +220,90 @@ TEST(Camera, LookAtCentresItsTargetInvertedOrNot) {
     }
 }
 
+struct TCameraSetUp {
+    std::array<GLint, 4> Viewport{};
+    std::array<double, 16> Projection{}, Viewing{};
+};
+
+TCameraSetUp CameraSetUp(TStage& stage, TZylCamera& camera) {
+    stage.View.SetCamera(&camera);
+    TCameraSetUp seen;
+    stage.View.OnRender = [&](TZylView*) {
+        glGetIntegerv(GL_VIEWPORT, seen.Viewport.data());
+        glGetDoublev(GL_PROJECTION_MATRIX, seen.Projection.data());
+        glGetDoublev(GL_MODELVIEW_MATRIX, seen.Viewing.data());
+    };
+    stage.Shot();
+    return seen;
+}
+
+TEST(Camera, ProjectsWithTheAspectOfTheWholeFrameIntoItsViewport) {
+    TStage wide(400, 250);
+    auto& perspective = wide.Make<TZylPerspectiveCamera>();
+    TCameraSetUp seen = CameraSetUp(wide, perspective);
+    const double focal = 1 / std::tan(Radians(22.5));
+    EXPECT_EQ(seen.Viewport, (std::array{0, 0, 400, 250}));
+    EXPECT_NEAR(seen.Projection[0], focal / 1.6, 1e-6);
+    EXPECT_NEAR(seen.Projection[5], focal, 1e-6);
+    EXPECT_NEAR(seen.Projection[10], -10.1 / 9.9, 1e-6) << "near 0.1, far 10";
+    EXPECT_NEAR(seen.Viewing[14], -2, 1e-6);
+
+    perspective.SetEnableViewport(true);
+    perspective.Viewport().SetRect({10, 20, 110, 120});
+    seen = CameraSetUp(wide, perspective);
+    EXPECT_EQ(seen.Viewport, (std::array{10, 130, 100, 100})) << "from the bottom of the frame";
+    EXPECT_NEAR(seen.Projection[0], focal / 1.6, 1e-6);
+
+    TStage flat(400, 200);
+    auto& orthographic = flat.Make<TZylOrthographicCamera>();
+    orthographic.SetViewHeight(4);
+    seen = CameraSetUp(flat, orthographic);
+    EXPECT_NEAR(seen.Projection[0], 2.0 / 4, 1e-6) << "twice as wide as high, and wider by the aspect";
+    EXPECT_NEAR(seen.Projection[5], 2.0 / 4, 1e-6);
+    EXPECT_NEAR(seen.Projection[14], -10.1 / 9.9, 1e-6);
+}
+
+TEST(Camera, IgnoresValuesOutOfRangeWithoutANotice) {
+    TZylPerspectiveCamera perspective(nullptr);
+    TZylOrthographicCamera orthographic(nullptr);
+    int notices = 0;
+    perspective.OnChange = orthographic.OnChange = [&](TObject*) { ++notices; };
+    const std::tuple<std::function<void(float)>, std::function<float()>, float, float, float> cases[] = {
+        {[&](float v) { perspective.SetViewNear(v); }, [&] { return perspective.ViewNear(); }, 0, -1, 0.5F},
+        {[&](float v) { perspective.SetViewFar(v); }, [&] { return perspective.ViewFar(); }, 0, -1, 100},
+        {[&](float v) { perspective.SetViewAngle(v); }, [&] { return perspective.ViewAngle(); }, 181, -1, 180},
+        {[&](float v) { orthographic.SetViewWidth(v); }, [&] { return orthographic.ViewWidth(); }, -1, -0.5F, 0},
+        {[&](float v) { orthographic.SetViewHeight(v); }, [&] { return orthographic.ViewHeight(); }, -1, NAN, 0},
+    };
+    for (int row = 0; const auto& [set, get, refused, alsoRefused, accepted] : cases) {
+        const float before = get();
+        set(refused);
+        set(alsoRefused);
+        EXPECT_EQ(get(), before) << row;
+        EXPECT_EQ(notices, row);
+        set(accepted);
+        EXPECT_EQ(get(), accepted) << row;
+        EXPECT_EQ(notices, ++row);
+    }
+}
+
+TEST(Camera, TurnsToADirectionWithARollFromAReference) {
+    const std::tuple<TZylMathVector, TZylMathVector, TZylMathVector> cases[] = {
+        {{1, 0, 0}, {1, 0, 0}, {0, 270, 90}},   {{0, 0, 1}, {-1, 0, 0}, {0, 90, 0}},
+        {{0, 0, 1}, {0, 1, 0}, {90, 0, 90}},    {{1, 0, 0}, {0, -1, 0}, {270, 0, 0}},
+        {{0, 1, 0}, {0, 1, -1}, {45, 180, 90}},
+    };
+    for (const auto& [reference, direction, rotation] : cases) {
+        TZylPerspectiveCamera camera(nullptr);
+        camera.TurnAt(reference, direction);
+        const TZylTransformation& placement = camera.Transformation();
+        EXPECT_THAT(placement.Rotation().AsMathVector(), IsAt(rotation, 1e-4));
+        EXPECT_EQ(placement.Order(), toRotTraSca);
+        EXPECT_EQ(placement.Rotation().Order(), roZXY);
+        EXPECT_THAT(placement.Translation().AsMathVector(), IsAt({0, 0, 2})) << "the eye stays where it is";
+    }
+}
+
 /// Two squares, one in front of the other, found where the picture shows them.
 void ExpectPickingAgreesWithThePicture(bool viewport) {
     TStage stage(200, 160);
