@@ -58,6 +58,23 @@ TEST_F(State, LightsShineByKindAndSwitchThemselvesOff) {
     EXPECT_EQ(Shot().Centre(), clBlack);
 }
 
+TEST(Light, OnlyASpotHasAConeOfItsOwn) {
+    TZylLight light(nullptr);
+    int notices = 0;
+    light.OnChange = [&](TObject*) { ++notices; };
+    const std::tuple<TLightKind, float, float> cases[] = {
+        {lkSpot, 120, 90}, {lkSpot, -5, 0}, {lkSpot, 30, 30}, {lkPoint, 30, 180}, {lkDirection, 10, 180},
+    };
+    for (const auto& [kind, cutOff, result] : cases) {
+        light.SetKind(kind);
+        light.SetCutOff(cutOff);
+        EXPECT_EQ(light.CutOff(), result) << TLightKindStr[kind] << ' ' << cutOff;
+    }
+    EXPECT_EQ(notices, 8) << "a new kind, and each new cut-off even when it comes out as before";
+    light.SetKind(lkSpot);
+    EXPECT_EQ(light.CutOff(), 90);
+}
+
 TEST_F(State, AColourUsedAsMaterialDoesNotStickToTheNextObject) {
     LightUp();
     light.SetKind(lkDirection);
@@ -113,6 +130,71 @@ TEST_F(State, AMaterialIsSetAgainOnlyAfterAnotherOrInTheNextFrame) {
     for (const int shininess : {-1, 129, 128, 0}) material.SetShininess(shininess);
     EXPECT_EQ(material.Shininess(), 0);
     EXPECT_EQ(notices, 3);
+}
+
+TEST(StateComponents, AssignCopiesWhatEachClassCopiesAndNoMore) {
+    TZylMaterial material(nullptr), materialCopy(nullptr);
+    material.SetFace(mfBack);
+    material.ColorSpecular().SetColor(clRed);
+    material.SetShininess(7);
+    materialCopy.Assign(&material);
+    EXPECT_EQ(materialCopy.Face(), mfBack);
+    EXPECT_EQ(materialCopy.ColorSpecular().Color(), clRed);
+    EXPECT_EQ(materialCopy.Shininess(), 7);
+
+    TZylAttributes attributes(nullptr), attributesCopy(nullptr);
+    attributes.SetLighting(true);
+    attributes.SetLineStipple(lsDot);
+    attributes.ColorAmbient().SetColor(clBlue);
+    attributes.SetDithering(true);
+    attributes.SetPerspectiveCorrection(quNicest);
+    attributes.SetLineWidth(3);
+    attributes.SetPointSize(4);
+    attributesCopy.Assign(&attributes);
+    EXPECT_TRUE(attributesCopy.Lighting());
+    EXPECT_EQ(attributesCopy.LineStipple(), lsDot);
+    EXPECT_EQ(attributesCopy.ColorAmbient().Color(), clBlue);
+    EXPECT_FALSE(attributesCopy.Dithering());
+    EXPECT_EQ(attributesCopy.PerspectiveCorrection(), quDontCare);
+    EXPECT_EQ(attributesCopy.LineWidth(), 0);
+    EXPECT_EQ(attributesCopy.PointSize(), 1);
+
+    TZylTexture texture(nullptr), textureCopy(nullptr);
+    texture.Bitmap().SetPixels(1, 1, {clRed});
+    texture.SetAlpha(0.5F);
+    texture.SetMode(tmDecal);
+    texture.SetClampX(true);
+    texture.BlendColor().SetColor(clBlack);
+    textureCopy.Assign(&texture);
+    EXPECT_EQ(textureCopy.Bitmap().Pixel(0, 0), clRed);
+    EXPECT_EQ(textureCopy.Alpha(), 1);
+    EXPECT_EQ(textureCopy.Mode(), tmModulate);
+    EXPECT_FALSE(textureCopy.ClampX());
+    EXPECT_EQ(textureCopy.BlendColor().Color(), clWhite);
+
+    TZylLight light(nullptr), lightCopy(nullptr);
+    light.SetID(idLight5);
+    light.SetKind(lkSpot);
+    light.SetCutOff(30);
+    light.Direction().SetX(1);
+    lightCopy.Assign(&light);
+    EXPECT_EQ(lightCopy.ID(), idLight5);
+    EXPECT_EQ(lightCopy.Kind(), lkSpot);
+    EXPECT_EQ(lightCopy.CutOff(), 30);
+    EXPECT_EQ(lightCopy.Direction().AsMathVector(), light.Direction().AsMathVector());
+
+    TZylFog fog(nullptr), fogCopy(nullptr);
+    fog.SetDensity(0.7F);
+    fog.Color().SetColor(clGray);
+    fog.SetQuality(quNicest);
+    fogCopy.SetEnabled(false);
+    fogCopy.Assign(&material);
+    EXPECT_FALSE(fogCopy.Enabled()) << "nothing comes from a component that is no fog";
+    fogCopy.Assign(&fog);
+    EXPECT_TRUE(fogCopy.Enabled());
+    EXPECT_EQ(fogCopy.Density(), 0.7F);
+    EXPECT_EQ(fogCopy.Color().Color(), clGray);
+    EXPECT_EQ(fogCopy.Quality(), quDontCare);
 }
 
 TEST_F(State, FogAndClipPlanesActOnWhatFollows) {

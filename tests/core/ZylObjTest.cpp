@@ -161,6 +161,22 @@ TEST(Node, PassesChangesUpAndTellsOfItemsThatComeAndGo) {
     inner->OnNotification = nullptr;
 }
 
+TEST(Object, AssignCopiesTheNumberAndTheColourButNoLink) {
+    TZylMaterial material(nullptr);
+    TZylObject object(nullptr), objectCopy(nullptr);
+    object.SetObjectID(3);
+    object.Color().SetColor(clYellow);
+    object.SetColorAsMaterial(cmDiffuse);
+    object.SetTextured(true);
+    object.SetMaterial(&material);
+    objectCopy.Assign(&object);
+    EXPECT_EQ(objectCopy.ObjectID(), 3);
+    EXPECT_EQ(objectCopy.Color().Color(), clYellow);
+    EXPECT_EQ(objectCopy.ColorAsMaterial(), cmNone);
+    EXPECT_FALSE(objectCopy.Textured());
+    EXPECT_EQ(objectCopy.Material(), nullptr);
+}
+
 TEST(Object, ItsObjectNameFollowsItsNameWhileTheyAgree) {
     TZylObject object(nullptr);
     object.SetName("First");

@@ -287,6 +287,19 @@ TEST(Camera, IgnoresValuesOutOfRangeWithoutANotice) {
     }
 }
 
+TEST(Camera, AssignCopiesTheProjectionButNotTheViewport) {
+    TZylPerspectiveCamera camera(nullptr), cameraCopy(nullptr);
+    camera.SetViewFar(50);
+    camera.SetViewAngle(60);
+    camera.SetEnableViewport(true);
+    camera.Viewport().SetLeft(5);
+    cameraCopy.Assign(&camera);
+    EXPECT_EQ(cameraCopy.ViewFar(), 50);
+    EXPECT_EQ(cameraCopy.ViewAngle(), 60);
+    EXPECT_FALSE(cameraCopy.EnableViewport());
+    EXPECT_EQ(cameraCopy.Viewport().Left(), 0);
+}
+
 TEST(Camera, TurnsToADirectionWithARollFromAReference) {
     const std::tuple<TZylMathVector, TZylMathVector, TZylMathVector> cases[] = {
         {{1, 0, 0}, {1, 0, 0}, {0, 270, 90}},   {{0, 0, 1}, {-1, 0, 0}, {0, 90, 0}},
