@@ -125,7 +125,10 @@ void TZylCustomController::SetControlled(TZylTransformed* value) {
 
 void TZylCustomController::SetCamera(TZylCamera* value) {
     camera_ = value;
-    if (!controlled_) controlled_ = value;
+    if (controlled_ || !value) return;
+    // Home would otherwise be a placement that the camera never had, and Reset would take it to the origin.
+    controlled_ = value;
+    CopyPlacement(value->Transformation(), home_);
 }
 
 void TZylCustomController::SetStepLength(double value) {

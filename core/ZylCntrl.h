@@ -66,7 +66,8 @@ public:
     /// What is moved. Its present place becomes the home of Reset; a camera also fills an empty `Camera`.
     TZylTransformed* Controlled() const { return controlled_.Get(); }
     virtual void SetControlled(TZylTransformed* value);
-    /// It also fills an empty `Controlled`, but leaves the home alone.
+    /// It also fills an empty `Controlled`, and then takes the camera's present place as the home, but does not
+    /// impose an order on its transformation as SetControlled may.
     TZylCamera* Camera() const { return camera_.Get(); }
     void SetCamera(TZylCamera* value);
     TZylControllerActions& Actions() { return actions_; }

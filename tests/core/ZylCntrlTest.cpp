@@ -202,6 +202,17 @@ TEST(PresentationController, TurnsUntilItIsStopped) {
     EXPECT_FALSE(turntable.HandleKey(VK_HOME, {}));
 }
 
+TEST(ControllerHome, IsWhereTheCameraStoodThatTheViewPassedOn) {
+    TStage stage;
+    auto& controller = stage.Make<TZylMouseController>();
+    stage.Camera.Transformation().Translation().SetX(0.5F);
+    stage.View.SetController(&controller);
+    ASSERT_EQ(controller.Controlled(), &stage.Camera);
+    EXPECT_TRUE(controller.HandleKey(VK_UP, {}));
+    EXPECT_TRUE(controller.HandleKey('R', {}));
+    EXPECT_LT(Distance(stage.Camera.Transformation().Translation(), {0.5, 0, 2}), 1e-6);
+}
+
 TEST(ControllerHome, ResetBringsBackThePictureOfAnInvertedCamera) {
     TZylPerspectiveCamera camera(nullptr);
     camera.Transformation().SetInvert(true);
