@@ -358,6 +358,15 @@ void ExpectSame(TZylRender& expected, TZylRender& actual) {
         ExpectSameMesh(*mesh, static_cast<TZylPrimitiveObj&>(actual));
 }
 
+TEST(RenderClasses, AreThoseThatADocumentMayNameInAnyCase) {
+    EXPECT_EQ(GetRenderClass("tzylnode"), &TZylNode::Class());
+    for (const char* unnamed : {"TZylObject", "TZylAnchor", "TZylLabel", "TZylRotObj", "TZylVolume", "TZylCamera"})
+        EXPECT_EQ(GetRenderClass(unnamed), nullptr) << unnamed;
+    const std::size_t count = GetRenderClassList().size();
+    RegisterRenderClass(TZylNode::Class());
+    EXPECT_EQ(GetRenderClassList().size(), count);
+}
+
 TEST(DocumentRows, CoverEveryRegisteredClass) {
     for (const TClass* cls : GetRenderClassList())
         EXPECT_GT(std::ranges::count(kRows, cls->Name(), &TRow::Class), 0) << cls->Name() << " has no row";
