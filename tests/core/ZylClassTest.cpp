@@ -78,6 +78,26 @@ TEST(Property, SettersKeepTheirRangeAndGiveOneNoticeForEachChange) {
     EXPECT_EQ(color.Color(), 0x0080FFU);
 }
 
+TEST(ExchangeValues, ReadBackWhatIsWrittenAndTheirDefaultsForTheRest) {
+    EXPECT_EQ(IZylExchange::int2hex(0xFFFFFF), "00FFFFFF");
+    EXPECT_EQ(IZylExchange::int2hex(0xFFFFFFFF), "FFFFFFFF");
+    for (const auto& [text, value] : {std::pair{"00ff00ff", 0x00FF00FFU},
+                                      {"80C0FF", 0x80C0FFU},
+                                      {"", 0U},
+                                      {"12G4", 0xFFFFFFFFU},
+                                      {"-1", 0xFFFFFFFFU}})
+        EXPECT_EQ(IZylExchange::hex2int(text), value) << text;
+
+    EXPECT_EQ(IZylExchange::Strto("5", TZylMathVector{7, 8, 9}), ToVec(7, 8, 5));
+    EXPECT_THROW(IZylExchange::Strto("1,2,3,4", TZylMathVector{7, 8, 9}), EConvertError) << "3,4 is no number";
+    EXPECT_EQ(IZylExchange::Strto(",,", TZylMathVector{7, 8, 9}), ToVec(7, 8, 9));
+    EXPECT_EQ(IZylExchange::Strto("-1.5E-3", 2.0), -0.0015);
+    EXPECT_EQ(IZylExchange::Strto("-INF", 2.0), 2);
+    EXPECT_EQ(IZylExchange::Strto("", 4), 4);
+    EXPECT_THROW(IZylExchange::Strto("4.5", 4), EConvertError);
+    EXPECT_THROW(IZylExchange::Strto("1,5", 2.0), EConvertError);
+}
+
 TEST(Matrix, InvertsWhatCanBeInvertedAndLeavesTheRest) {
     std::mt19937 random(1);
     for (int trial = 0; trial < 2000; ++trial) {

@@ -384,6 +384,25 @@ TEST(Picking, PositionsStayThoseOfTheViewInABitmapOfAnotherSize) {
     EXPECT_THAT(seen, IsAt({1, 0.6, 0}, 0.01));
 }
 
+TEST(Picking, HitRecordsGiveTheirNamesAndDepthsAndTheNearestComesFirst) {
+    // A record drawn without names, as the axis cross is, lies behind everything.
+    const GLuint buffer[] = {0, 5, 5, 2, 0, 0xFFFFFFFF, 7, 9, 1, 0, 0, 3};
+    TZylSelectionList hits;
+    hits.SetHitRecords(buffer, 3);
+    ASSERT_EQ(hits.Count(), 3);
+    EXPECT_EQ(hits.GetItems(0).Count(), 0);
+    EXPECT_EQ(hits.GetItems(0).MinZ(), 1);
+    EXPECT_EQ(hits.GetItems(0).MaxZ(), 1);
+    EXPECT_EQ(hits.GetItems(1).GetNames(1), 9);
+    EXPECT_EQ(hits.GetItems(1).MaxZ(), 1);
+    EXPECT_EQ(hits.GetTopMost(), &hits.GetItems(1)) << "the earlier of two at depth 0";
+    EXPECT_TRUE(hits.IsSelected(3));
+
+    TZylSelection hit;
+    EXPECT_EQ(hit.SetHitRecord(std::span(buffer).subspan(3)), 5);
+    EXPECT_THROW(hit.SetHitRecord(std::span(buffer).subspan(3, 4)), EListError);
+}
+
 TEST(Picking, ListsEveryHitUntilTheBufferOverflows) {
     TStage stage;
     auto& node = stage.Make<TZylNode>();
