@@ -34,6 +34,36 @@ TEST(View, TheImageIsTheWindowsPictureWithOrWithoutAWindow) {
     EXPECT_FALSE(stage.View.GetImage(nullptr));
 }
 
+TEST(View, AxisCrossesAreSolidAlongThePositiveAxesAndDashedAlongTheNegative) {
+    TStage stage;
+    // A line along a pixel boundary may light the row on either side of it.
+    const auto redColumns = [](const TShot& shot, int from, int to) {
+        int count = 0;
+        for (int x = from; x < to; ++x) count += shot.At(x, 49) == clRed || shot.At(x, 50) == clRed;
+        return count;
+    };
+    stage.View.Coordinates().SetVisible(true);
+    for (const float length : {0.9F, -0.9F}) {
+        stage.View.Coordinates().SetLength(length);
+        const TShot shot = stage.Shot();
+        const int right = redColumns(shot, 55, 95);
+        const int left = redColumns(shot, 5, 45);
+        EXPECT_EQ(length > 0 ? right : left, 40) << length;
+        EXPECT_THAT(length > 0 ? left : right, testing::AllOf(testing::Ge(15), testing::Le(25))) << length;
+    }
+
+    // A component's own cross stands in its frame.
+    stage.View.Coordinates().SetVisible(false);
+    auto& node = stage.Make<TZylNode>();
+    node.Coordinates().SetVisible(true);
+    node.Transformation().Translation().SetValues(-0.5, 0.5, 0);
+    stage.SetScene({&node});
+    const TShot shot = stage.Shot();
+    EXPECT_TRUE(shot.At(40, 24) == clRed || shot.At(40, 25) == clRed);
+    EXPECT_TRUE(shot.At(24, 10) == clLime || shot.At(25, 10) == clLime);
+    EXPECT_EQ(shot.At(60, 75), clBlack);
+}
+
 TEST(View, AFrameMayRenderAnImageOfItsOwnView) {
     TStage stage;
     TSquare& square = MakeSquare(stage, clRed);
