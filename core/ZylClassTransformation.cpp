@@ -44,7 +44,15 @@ TZylMathVector TakeOutScale(TZylMatrix& matrix) {
     const bool mirrored = ZylMathDotProduct(z, ZylMathCrossProduct(x, y)) < 0;
     const TZylMathVector scale{ZylMathVectorLength(x), ZylMathVectorLength(y),
                                (mirrored ? -1 : 1) * ZylMathVectorLength(z)};
-    matrix.Scale({1 / scale.x, 1 / scale.y, 1 / scale.z, 1});
+    const auto shrink = [](double length) { return length == 0 ? 1 : 1 / length; };
+    matrix.Scale({shrink(scale.x), shrink(scale.y), shrink(scale.z), 1});
+    // An axis that is flattened to nothing has lost its direction; the other two give it back, so that the angles
+    // of the turn can still be read.
+    for (int axis = 0; axis < 3; ++axis) {
+        if (scale.*kAxes[axis] != 0) continue;
+        const std::array<TZylMathVector, 3> unit = AxesOf(matrix);
+        matrix.SetRow(axis, ToVec4D(ZylMathCrossProduct(unit[(axis + 1) % 3], unit[(axis + 2) % 3]), 0));
+    }
     return scale;
 }
 

@@ -175,6 +175,25 @@ TEST(Transformation, InvertUndoesEveryOrderAndTheDefaultOrderKeepsThePlacement) 
     }
 }
 
+TEST(Transformation, AFlattenedPlacementKeepsItsTurnInTheDefaultOrder) {
+    for (int flat = 0; flat < 3; ++flat)
+        for (const TZylTransformationOrder order : {toRotTraSca, toRotScaTra}) {
+            TZylTransformation placement;
+            placement.SetOrder(order);
+            placement.Rotation().SetValues(20, 45, 10);
+            placement.Translation().SetValues(1, 2, 3);
+            TZylMathVector factors{2, 3, 4};
+            factors.*kAxes[flat] = 0;
+            placement.Scale().SetAsMathVector(factors);
+            TZylMatrix before;
+            TZylMatrix after;
+            MatrixOf(placement, before);
+            placement.SetDefaultOrder();
+            MatrixOf(placement, after);
+            ExpectSame(after, before, 1e-5);
+        }
+}
+
 TEST(Transformation, ASkewedMatrixBecomesAScaleAfterARotation) {
     TZylTransformation source;
     source.SetOrder(toScaRotTra);
