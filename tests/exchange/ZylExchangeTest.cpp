@@ -230,6 +230,16 @@ TEST_F(ZylExchange, AnEmptyObjectNameStaysEmpty) {
     EXPECT_EQ(Item<TZylBox>(0).ObjectName(), "");
 }
 
+TEST_F(ZylExchange, ANameThatCannotBeTakenIsPassedOver) {
+    LoadItems(R"(<TZYLBOX Name="Crate"/><TZYLBOX Name="crate" ObjectName="lid"/><TZYLBOX Name="9 lives"/>)");
+    ASSERT_EQ(node.Count(), 3);
+    EXPECT_EQ(Item<TZylBox>(0).Name(), "Crate");
+    EXPECT_EQ(Item<TZylBox>(1).Name(), "");
+    EXPECT_EQ(Item<TZylBox>(1).ObjectName(), "lid");
+    EXPECT_EQ(Item<TZylBox>(2).Name(), "");
+    EXPECT_THAT(Messages(), IsEmpty());
+}
+
 TEST_F(ZylExchange, ASharedItemComesBackAsACopyInEachPlace) {
     auto& shared = Add<TZylBox>(node.GetAnchor());
     node.AddIndirect(&shared);
