@@ -160,7 +160,7 @@ private:
 class TZylRender : public TZylTransformed {
     KORVU_CLASS
 public:
-    explicit TZylRender(TComponent* owner) : TZylTransformed(owner) {}
+    explicit TZylRender(TComponent* owner) : TZylTransformed(owner) { Watch(coordinates_); }
     ~TZylRender() override;
 
     /// Call it from a view's OnRender. Inside the component's transformation it raises OnBeforeRender, draws the

@@ -50,6 +50,15 @@ TEST_F(Cache, ANodeReplaysUntilAnItemChangesButAnObjectKeepsItsLook) {
     EXPECT_EQ(other.Shot().Centre(), clBlue) << "another view draws directly";
 }
 
+TEST_F(Cache, AnItemsAxisCrossShowsThroughANodesRecording) {
+    TSquare& square = AddSquare(clLime, 0);
+    node.SetCached(true);
+    WindowShot();
+    square.Coordinates().SetVisible(true);
+    const TShot shot = WindowShot();
+    EXPECT_TRUE(shot.At(80, 49) == clRed || shot.At(80, 50) == clRed);
+}
+
 TEST_F(Cache, ACachedItemInACachedNodeDoesNotEndTheRecording) {
     AddSquare(clRed, -0.5).SetCached(true);
     const TSquare& after = AddSquare(clLime, 0.5);
