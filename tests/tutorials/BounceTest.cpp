@@ -51,6 +51,13 @@ TEST_F(Bounce, TheBallStaysInTheBoxAndEndsUpRollingOnTheFloor) {
     EXPECT_LT(std::abs(step.x), 0.025);
 }
 
+TEST_F(Bounce, AWallMirrorsTheBallAndTakesATenthOfItsSpeed) {
+    // 0.05 beyond the left wall is mirrored to 0.03 inside it, and 0.02 beyond the back wall to 0.02 inside.
+    Ball.SetValues(-0.68F, 0, -1.68F);
+    EXPECT_THAT(Step(), IsAt({0.01, 0.025, 0}));
+    EXPECT_THAT(Step(), IsAt({0.045, 0.015, 0.036})) << "gravity takes 0.01 a tick";
+}
+
 TEST_F(Bounce, TheLightRidesWithTheBall) {
     Ball.SetValues(-0.6F, 0, -1);
     const TShot left = Shot();
