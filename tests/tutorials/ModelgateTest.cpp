@@ -101,6 +101,7 @@ TEST_F(Modelgate, AViewportPointsTheCameraUntilTheNextLoad) {
     EXPECT_EQ(Find<TZyl3DS>("Zyl3DS1").ActiveViewport(), vpViewport4);
     EXPECT_EQ(Probe(), lawn);
     upDown.Step(true);
+    EXPECT_TRUE(ScreenChangesFrom(lawn)) << "the window keeps the old picture";
     EXPECT_EQ(Probe(), clBlack);
     EXPECT_EQ(Shot().At(View.Width() / 2 + 10, View.Height() / 2 - 10), lawn);
 
