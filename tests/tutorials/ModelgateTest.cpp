@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
 #include "host/Files.h"
+#include "objects/ZylPrimitiveObj.h"
 #include "tests/support/ModelFiles.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/Vectors.h"
 #include "tests/tutorials/Running.h"
 #include "tutorials/modelgate/Unit1.h"
 
@@ -79,6 +81,24 @@ TEST_F(Modelgate, LightsADrawingAlikeWhateverItsSize) {
     ReplaceFile("large.dxf", Drawing(1000));
     Load("large.dxf");
     EXPECT_LE(ColorDistance(Probe(), lit), 1);
+}
+
+TEST_F(Modelgate, ComputesTheNormalsOfADrawingOnlyForLighting) {
+    const auto normals = [this] {
+        std::vector<TZylMathVector> found;
+        for (TZylRender* item : Find<TZylNode>("Objects").FindItemList(TZylPrimitiveObj::Class())) {
+            const TZylPrimitivePoints& points = static_cast<TZylPrimitiveObj*>(item)->Points();
+            for (int i = 0; i < points.Count(); ++i) found.push_back(points.GetVector(i, daNormal));
+        }
+        return found;
+    };
+    Load("wall.dxf");
+    ASSERT_THAT(normals(), testing::Not(testing::IsEmpty()));
+    EXPECT_THAT(normals(), testing::Each(IsAt({0, 0, 1}, 1e-6)));
+
+    Click("Lighting1");
+    Load("wall.dxf");
+    EXPECT_THAT(normals(), testing::Each(IsAt({0, 0, 0}, 0)));
 }
 
 TEST_F(Modelgate, TheOptionsShowAtOnce) {
