@@ -2,6 +2,8 @@
 
 // Windows and the application that runs them.
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "host/Controls.h"
@@ -138,6 +140,12 @@ public:
 
     /// Handles events until Terminate is called or the main form is closed, and gives the exit code.
     int Run();
+    /// Makes a form of class TMainForm, which becomes the main form when it is shown, and runs as Run does. When the
+    /// form cannot be made (its form file does not read, say), a message box tells why, and the exit code is 1.
+    template <class TMainForm>
+    int Run() {
+        return RunMainForm([] { return std::make_unique<TMainForm>(nullptr); });
+    }
     void Terminate();
     /// Handles the events that are waiting. It neither waits for more nor raises OnIdle.
     void ProcessMessages();
@@ -152,6 +160,7 @@ private:
     struct TNative;
 
     void MainFormClosed();
+    int RunMainForm(const std::function<std::unique_ptr<TForm>()>& make);
 
     std::unique_ptr<TNative> native_;
     TWatchedLink<TForm> mainForm_{[this] { MainFormClosed(); }};

@@ -79,6 +79,16 @@ int TApplication::Run() {
     return QApplication::exec();
 }
 
+int TApplication::RunMainForm(const std::function<std::unique_ptr<TForm>()>& make) {
+    std::unique_ptr<TForm> form;
+    if (!native::Guarded([&] {
+            form = make();
+            form->Show();
+        }))
+        return 1;
+    return Run();
+}
+
 void TApplication::Terminate() {
     if (running_ || !native_->Application)
         QCoreApplication::exit();

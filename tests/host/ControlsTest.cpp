@@ -257,6 +257,17 @@ TEST_F(Controls, ClosingTheMainFormEndsRun) {
     EXPECT_FALSE(form_.Visible());
 }
 
+TEST_F(Controls, AMainFormThatCannotBeMadeIsToldOfAndEndsRun) {
+    struct TUnreadable : TForm {
+        explicit TUnreadable(TComponent* owner) : TForm(owner) {
+            throw EReadError("Main.xml:3: MainWnd.Caption: no text");
+        }
+    };
+    const TCapturedMessages messages;
+    EXPECT_EQ(Application()->Run<TUnreadable>(), 1);
+    EXPECT_THAT(messages.Texts, testing::ElementsAre("Main.xml:3: MainWnd.Caption: no text"));
+}
+
 /// All the widgets there are, but for the one that Qt keeps for the desktop.
 std::vector<std::string> WidgetClasses() {
     std::vector<std::string> names;

@@ -2,7 +2,5 @@
 
 int main(int argc, char** argv) {
     korvu::TApplication app(argc, argv);
-    korvu::extrusion::TForm1 form(nullptr);
-    form.Show();
-    return app.Run();
+    return app.Run<korvu::extrusion::TForm1>();
 }
