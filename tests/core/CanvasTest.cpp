@@ -68,6 +68,24 @@ TEST_F(Canvas, RectanglesAndLinesLightExactlyTheirPixels) {
     EXPECT_EQ(canvas.PenPos(), (TPoint{30, 50}));
 }
 
+TEST(CanvasTools, AlphasStayWithinZeroAndOneAndTheFontStartsWhite) {
+    TZylPen pen;
+    TZylBrush brush;
+    TZylFont font;
+    EXPECT_EQ(font.Color(), clWhite);
+    const std::function<void(float)> setters[] = {
+        [&](float v) { pen.SetAlpha(v); }, [&](float v) { brush.SetAlpha(v); }, [&](float v) { font.SetAlpha(v); }};
+    const std::function<float()> getters[] = {[&] { return pen.Alpha(); }, [&] { return brush.Alpha(); },
+                                              [&] { return font.Alpha(); }};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(getters[i](), 1) << i;
+        for (const auto& [value, result] : {std::pair{0.0F, 0.0F}, {1.5F, 0.0F}, {-0.1F, 0.0F}, {1.0F, 1.0F}}) {
+            setters[i](value);
+            EXPECT_EQ(getters[i](), result) << i << ' ' << value;
+        }
+    }
+}
+
 TEST_F(Canvas, PensStippleAndSmooth) {
     const auto line = [&](int x, int y) {
         return Draw([&, x, y] {

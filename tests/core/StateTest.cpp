@@ -75,6 +75,19 @@ TEST(Light, OnlyASpotHasAConeOfItsOwn) {
     EXPECT_EQ(light.CutOff(), 90);
 }
 
+TEST(Attributes, PointSizeAndLineWidthTakeOnlyPositiveValues) {
+    TZylAttributes attributes(nullptr);
+    for (const float refused : {0.0F, -1.0F}) {
+        attributes.SetPointSize(refused);
+        attributes.SetLineWidth(refused);
+    }
+    EXPECT_EQ(attributes.PointSize(), 1);
+    EXPECT_EQ(attributes.LineWidth(), 0) << "lines keep the width that they have";
+    attributes.SetLineWidth(2);
+    attributes.SetLineWidth(0);
+    EXPECT_EQ(attributes.LineWidth(), 2);
+}
+
 TEST_F(State, AColourUsedAsMaterialDoesNotStickToTheNextObject) {
     LightUp();
     light.SetKind(lkDirection);

@@ -85,6 +85,20 @@ TEST(Controller, MovesANodeAlongTheAxesOfTheCameraWhileThatLives) {
     EXPECT_EQ(node.Transformation().Rotation().Z(), 0);
 }
 
+TEST(PersonController, LooksUpAndDownWithThePageKeysAndIgnoresAMoveWithoutAPress) {
+    TZylPerspectiveCamera camera(nullptr);
+    TZylPersonController controller(nullptr);
+    controller.SetControlled(&camera);
+    controller.Actions().SetAction(caTurnLeft, "MouseLeftX");
+    EXPECT_FALSE(controller.HandleMouseMove({ssLeft}, 300, 0));
+
+    const std::pair<TKey, TZylMathVector> keyAndRotation[] = {{VK_PRIOR, {1, 0, 0}}, {VK_NEXT, {0, 0, 0}}};
+    for (const auto& [key, rotation] : keyAndRotation) {
+        EXPECT_TRUE(controller.HandleKey(key, {}));
+        EXPECT_LT(Distance(camera.Transformation().Rotation(), rotation), 1e-4) << key;
+    }
+}
+
 TEST(Controller, AssignLeavesTheCameraAndTheLastTwoBindings) {
     TZylPerspectiveCamera camera(nullptr);
     TZylMouseController source(nullptr);
