@@ -57,6 +57,20 @@ TEST_F(Surfaceplot, LastNormalsComeFromEarlierRowsOrWrapRound) {
     EXPECT_THAT(At(4, 2, daNormal), IsAt(Normalized({-0.25, 0, 1})));
 }
 
+TEST_F(Surfaceplot, EachConnectModeWrapsItsOwnDirection) {
+    plot.OnCalcXY = [](const TZylMathVector& base, double s) { return ToVec(base.x, s, base.z + s * s); };
+    const std::tuple<TConnectMode, bool, bool> cases[] = {{cmConnectNone, false, false},
+                                                          {cmConnectX, true, false},
+                                                          {cmConnectY, false, true},
+                                                          {cmConnectBoth, true, true}};
+    for (const auto& [mode, rowsWrap, columnsWrap] : cases) {
+        plot.SetConnectMode(mode);
+        plot.Init();
+        EXPECT_EQ(At(4, 1, daNormal) == At(0, 1, daNormal), rowsWrap) << TConnectModeStr[mode];
+        EXPECT_EQ(At(2, 2, daNormal) == At(2, 0, daNormal), columnsWrap) << TConnectModeStr[mode];
+    }
+}
+
 TEST_F(Surfaceplot, UnusableCountsGiveNoMesh) {
     plot.SetConnectMode(cmConnectBoth);
     for (const auto& [overDraw, stacks, slices] : {std::array{0, 4, 4}, {1, 0, 4}, {1, 4, 0}, {-1, -4, 4}}) {
