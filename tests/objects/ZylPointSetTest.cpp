@@ -153,6 +153,24 @@ TEST_F(PointSet, AFileHasExactBytesAndReadsBack) {
     EXPECT_THAT(IndicesOf(set, 0), ElementsAre(0, 1, 2, 3));
 }
 
+TEST_F(PointSet, AFileCarriesTheBoxThatTheDataWereScaledBy) {
+    const double corners[] = {1, 2, 3, 101, 52, 23};
+    const struct {
+        TZylScaleMode Scale;
+        TZylPSetMode Mode;
+        std::initializer_list<int> Box;
+    } cases[] = {{smNoScale, mdPoints, {100, 10000, 200, 5000, 300, 2000}},
+                 {smProportional, mdPoints, {0, 50, 0, 25, 0, 10}},
+                 {smEqualize, mdPoints, {0, 100, 0, 100, 0, 10}},
+                 {smProportional, mdOnlyZ, {0, 100, 0, 100, 100, 10000}}};
+    for (const auto& [scale, mode, box] : cases) {
+        set.SetScaleMode(scale);
+        set.SetArray(corners, 2, mode == mdOnlyZ ? 3 : 1, mode);
+        set.SavetoFile("box.int");
+        EXPECT_EQ(ReadFile("box.int").substr(0, 48), Header(box, mode == mdOnlyZ ? 6 : 2, "DBL8"));
+    }
+}
+
 TEST_F(PointSet, AFileIsScaledByItsOwnBox) {
     const struct {
         TZylScaleMode Mode;
