@@ -85,8 +85,13 @@ TEST_F(MeshRender, MirrorsTheTextureWithEnvMapping) {
 }
 
 TEST_F(MeshRender, DrawsOnlyEnabledListsThatFit) {
+    auto& material = stage_.Make<TZylMaterial>();
+    int renders = 0;
+    material.OnBeforeRender = [&](TZylCustomView*) { ++renders; };
+    List(0).SetMaterial(&material);
     List(0).SetEnabled(false);
     EXPECT_EQ(Halves(), THalves(clBlack, clWhite));
+    EXPECT_EQ(renders, 0) << "the look of a list that is off";
     List(0).SetEnabled(true);
     mesh_->NewPrimitiveArray(GL_TRIANGLES).AddIndices({0, 1, 1 << 30});
     mesh_->NewPrimitiveArray(77).AddRange(0, 4);
