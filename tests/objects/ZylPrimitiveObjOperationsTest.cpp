@@ -171,6 +171,34 @@ TEST(MeshExtrusion, TurnsAnOutlineIntoWallsAndThoseIntoAFrame) {
     EXPECT_TRUE(IsSolid(mesh, (2 * 2 - 1) * 0.2));
 }
 
+TEST(MeshExtrusion, NumbersTheWallPointsInTheOrderTheyAreMade) {
+    // Each wall or chain appends its points level by level behind the copy; removing the outline and its copy then
+    // moves the last points into their places.
+    const struct {
+        bool Loops;
+        int List;
+        iArray Indices;
+        std::vector<std::pair<int, TZylMathVector>> Points;
+    } cases[] = {
+        {false, 0, {8, 9, 10, 11, 12, 13, 14, 15}, {{0, {1, 1, 0}}, {1, {0, 1, 0}}, {7, {0, 1, 0.3}}, {9, {0, 0, 0}}}},
+        {false, 3, {0, 1, 2, 3, 4, 5, 6, 7}, {{8, {0, 1, 0}}, {31, {1, 1, 0.3}}}},
+        {true,
+         0,
+         {8, 9, 12, 13, 0, 1, 4, 5, 8, 9},
+         {{0, {1, 1, 0}}, {8, {0, 0, 0}}, {9, {0, 0, 0.1}}, {12, {0, 1, 0}}}},
+        {true, 2, {10, 11, 14, 15, 2, 3, 6, 7, 10, 11}, {{15, {0, 1, 0.3}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Loops << " " << c.List);
+        TMesh mesh(kSquare, {{GL_LINE_LOOP, {0, 1, 2, 3}}});
+        mesh.Extrude(0.3, 3, c.Loops);
+        EXPECT_EQ(mesh.Points().Count(), c.Loops ? 16 : 32);
+        EXPECT_EQ(IndicesOf(mesh, c.List), c.Indices);
+        for (const auto& [point, position] : c.Points)
+            EXPECT_THAT(mesh.Points().GetVector(point), IsAt(position)) << point;
+    }
+}
+
 TEST(MeshExtrusion, LaysATextureAlongEachChain) {
     const auto along = [](int type) {
         TZylTexture texture(nullptr);
