@@ -38,6 +38,7 @@ TEST(Math, NormalsPlanesAndTurns) {
 
 TEST(Math, NoPlainTurnAboutYHasARoll) {
     EXPECT_THAT(ZylMathAxisToAngles({0, 0, -1}, {1, 0, 0}, true), IsAt({0, 270, 0}));
+    EXPECT_THAT(ZylMathAxisToAngles({0, 0, -1}, {1, 0, 1e-9}, true), IsAt({0, -90, 0})) << "only a level Z has 270";
     for (double angle = 0.05; angle < 180; angle += 0.1) {
         const TZylMathVector x = ZylMathRotateVec({1, 0, 0}, {0, 1, 0}, angle);
         const TZylMathVector z = ZylMathRotateVec({0, 0, 1}, {0, 1, 0}, angle);
@@ -137,6 +138,79 @@ TEST(Transformation, AnglesStayInsideOneTurn) {
          {std::pair{-30.0F, 330.0F}, {370, 10}, {360, 0}, {-720, 0}, {-1e-9F, 0}, {NAN, 0}, {INFINITY, 0}})
         EXPECT_EQ(TZylRotation::ModAngle(angle), reduced) << angle;
     EXPECT_LT(TZylRotation::ModAngle(3e38F), 360);
+}
+
+TEST(Transformation, AnAngleIsComparedBeforeItIsReduced) {
+    TZylRotation rotation;
+    int notices = 0;
+    rotation.OnChange = [&](TObject*) { ++notices; };
+    rotation.SetX(360);
+    EXPECT_EQ(rotation.X(), 0);
+    EXPECT_EQ(notices, 1) << "360 is not the 0 that it becomes";
+    rotation.SetX(0);
+    EXPECT_EQ(notices, 1);
+    rotation.SetY(-90);
+    EXPECT_EQ(rotation.Y(), 270);
+}
+
+TEST(Transformation, TakesStepsButNeitherTheOrderNorTheSenseOfAnother) {
+    TZylTransformation source;
+    source.SetOrder(toScaRotTra);
+    source.SetInvert(true);
+    source.Rotation().SetValues(10, 20, 30);
+    source.Rotation().SetOrder(roZYX);
+    source.Scale().SetX(2);
+    TZylTransformation transformation;
+    int notices = 0;
+    transformation.OnChange = [&](TObject*) { ++notices; };
+    transformation.Assign(&source);
+    EXPECT_EQ(transformation.Rotation().AsMathVector(), ToVec(10, 20, 30));
+    EXPECT_EQ(transformation.Rotation().Order(), roZYX) << "the rotation's order is one of its values";
+    EXPECT_EQ(transformation.Scale().X(), 2);
+    EXPECT_EQ(transformation.Order(), toRotTraSca);
+    EXPECT_FALSE(transformation.Invert());
+    EXPECT_GT(notices, 0);
+
+    TZylRotation turn;
+    turn.SetValues(45, 0, 0);
+    turn.SetOrder(roXZY);
+    notices = 0;
+    transformation.SetRotation(turn);
+    EXPECT_EQ(transformation.Rotation().AsMathVector(), ToVec(45, 0, 0));
+    EXPECT_EQ(transformation.Rotation().Order(), roXZY);
+    EXPECT_GT(notices, 0);
+}
+
+TEST(Transformation, AnOrthogonalMatrixComesApartInTheDefaultOrder) {
+    struct TCase {
+        TZylMathVector Angles, Factors, Offset;
+    };
+    const TCase cases[] = {
+        {{0, 0, 0}, {1, 1, 1}, {0, 0, 0}},
+        {{30, 200, 350}, {2, 3, 4}, {1, -2, 3}},
+        {{300, 45, 90}, {0.5, 1, -2}, {0, 0, -5}},
+    };
+    for (const auto& [angles, factors, offset] : cases) {
+        TZylTransformation placement;
+        placement.SetOrder(toTraRotSca);
+        placement.Rotation().SetOrder(roYXZ);
+        placement.Rotation().SetAsMathVector(angles);
+        placement.Scale().SetAsMathVector(factors);
+        placement.Translation().SetAsMathVector(offset);
+        TZylMatrix matrix;
+        MatrixOf(placement, matrix);
+
+        TZylTransformation rebuilt;
+        rebuilt.SetInvert(true);
+        rebuilt.SetOrder(toScaTraRot);
+        rebuilt.GetFromMatrix(matrix);
+        EXPECT_EQ(rebuilt.Order(), toTraRotSca);
+        EXPECT_EQ(rebuilt.Rotation().Order(), roYXZ);
+        EXPECT_FALSE(rebuilt.Invert());
+        EXPECT_THAT(rebuilt.Translation().AsMathVector(), IsAt(offset));
+        EXPECT_THAT(rebuilt.Scale().AsMathVector(), IsAt(factors)) << "a mirror is a negative factor along Z";
+        EXPECT_THAT(rebuilt.Rotation().AsMathVector(), IsAt(angles, 1e-3));
+    }
 }
 
 TEST(Transformation, TheLastStepNamedActsFirst) {
