@@ -120,6 +120,19 @@ TEST_F(Cache, PickingAndProjectionSeeThroughIt) {
     EXPECT_THAT(View.ProjectVector(&square, ZEROVEC), IsAt({0.5, 0, 0}));
 }
 
+TEST_F(Cache, BelongsToTheFirstViewThatRendersIt) {
+    TSquare& square = AddSquare(clRed, 0);
+    square.SetCached(true);
+    TStage other;
+    other.SetScene({&square});
+    for (int frame = 0; frame < 3; ++frame) {
+        WindowShot();
+        EXPECT_EQ(other.WindowShot().Centre(), clRed);
+    }
+    EXPECT_EQ(square.View(), &View);
+    EXPECT_EQ(square.Draws, 1 + 3) << "recorded once here, drawn every time there";
+}
+
 TEST_F(Cache, ATreeMayBeDeeperThanTheMatrixStack) {
     TZylNode* level = &node;
     for (int depth = 0; depth < 100; ++depth) {

@@ -5,6 +5,7 @@
 #include "core/ZylAttr.h"
 #include "core/ZylMat.h"
 #include "tests/core/SceneProps.h"
+#include "tests/support/Vectors.h"
 
 namespace korvu {
 namespace {
@@ -184,6 +185,69 @@ TEST(Object, ItsObjectNameFollowsItsNameWhileTheyAgree) {
     object.SetObjectName("Door");
     object.SetName("Second");
     EXPECT_EQ(object.ObjectName(), "Door");
+}
+
+/// Counts what the render chain asks of it.
+struct TCounted : TZylRender {
+    using TZylRender::TZylRender;
+    void DoRender(TZylCustomView*) override { ++Draws; }
+    void DoDisable(TZylCustomView*) override { ++Disables; }
+    int Draws = 0, Disables = 0;
+};
+
+TEST(Render, ADisabledComponentOnlySwitchesItselfOff) {
+    TStage stage;
+    TCounted item(nullptr);
+    item.SetEnabled(false);
+    int calls = 0;
+    item.OnTransform = [&](TObject*) { ++calls; };
+    item.OnBeforeRender = item.OnAfterRender = [&](TZylCustomView*) { ++calls; };
+    GLint depth = 0;
+    stage.View.OnRender = [&](TZylView* view) {
+        item.Render(view);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    };
+    stage.Shot();
+    EXPECT_EQ(item.Disables, 1);
+    EXPECT_EQ(item.Draws, 0);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(depth, 1) << "no matrix was pushed";
+
+    item.SetEnabled(true);
+    stage.Shot();
+    EXPECT_EQ(item.Disables, 1);
+    EXPECT_EQ(item.Draws, 1);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(Render, AHandlerTakesThePlaceOfTheTransformation) {
+    TStage stage;
+    TSquare& square = MakeSquare(stage, clRed, {0.5, 0, 0}, 0.2F);
+    square.OnTransform = [](TObject*) { glTranslatef(-0.5F, 0.5F, 0); };
+    stage.SetScene({&square});
+    const TShot shot = stage.Shot();
+    EXPECT_EQ(shot.Extent(), (TRect{15, 15, 35, 35}));
+}
+
+TEST(Render, ProjectsOnlyBetweenComponentsThatKeepTheirMatrix) {
+    TStage stage;
+    TZylObject one(nullptr), other(nullptr);
+    one.Transformation().Translation().SetX(1);
+    other.Transformation().Translation().SetX(2);
+    other.Transformation().SetOrder(toTraRotSca);
+    other.Transformation().Rotation().SetZ(90);
+    one.SetProjectionEnabled(true);
+    stage.SetScene({&one, &other});
+    stage.Shot();
+    EXPECT_EQ(one.ProjectVector(&other, {1, 0, 0}), ZEROVEC);
+    EXPECT_EQ(other.ProjectVector(&one, {1, 0, 0}), ZEROVEC);
+
+    other.SetProjectionEnabled(true);
+    stage.Shot();
+    EXPECT_THAT(one.ProjectVector(&other, {1, 0, 0}), IsAt({1, 1, 0}));
+    EXPECT_THAT(other.ProjectVector(&one, {1, 0, 0}), IsAt({0, 0, 0}));
+    other.SetProjectionEnabled(false);
+    EXPECT_EQ(one.ProjectVector(&other, {1, 0, 0}), ZEROVEC);
 }
 
 /// Creates, links, shares, moves and deletes components at random.

@@ -213,6 +213,25 @@ TEST(View, TheStencilPresetsMaskDrawingAndTheBufferLastsUntilCleared) {
     EXPECT_EQ(stage.WindowShot().Count(clLime), 0);
 }
 
+TEST(View, DrawValuesSetInAFrameHoldForTheFramesAfterIt) {
+    TStage stage;
+    TSquare& near = MakeSquare(stage, clRed, {0, 0, 0.5}, 0.3F);
+    TSquare& far = MakeSquare(stage, clLime);
+    bool keepDepth = true;
+    stage.View.OnRender = [&](TZylView* view) {
+        if (!keepDepth) view->SetDrawValues({dvRed, dvGreen, dvBlue, dvAlpha});
+        near.Render(view);
+        far.Render(view);
+    };
+    EXPECT_EQ(stage.WindowShot().Centre(), clRed);
+    keepDepth = false;
+    EXPECT_EQ(stage.WindowShot().Centre(), clLime);
+    keepDepth = true;
+    EXPECT_EQ(stage.WindowShot().Centre(), clLime) << "the next frame still writes no depth";
+    stage.View.SetDrawValues({dvRed, dvGreen, dvBlue, dvAlpha, dvDepth});
+    EXPECT_EQ(stage.WindowShot().Centre(), clRed);
+}
+
 TEST(View, AFrameThatEndsUnderTheStencilTestDoesNotBlankTheNextImage) {
     TStage stage;
     TSquare& square = MakeSquare(stage, clRed);
@@ -412,6 +431,17 @@ TEST(Picking, PositionsStayThoseOfTheViewInABitmapOfAnotherSize) {
     ASSERT_TRUE(stage.View.GetImage(&bitmap));
     EXPECT_THAT(window, IsAt({75, 10, window.z}, 0.01));
     EXPECT_THAT(seen, IsAt({1, 0.6, 0}, 0.01));
+}
+
+TEST(Picking, NamesCountFromOneInEachFrame) {
+    TStage stage;
+    std::vector<int> names;
+    stage.View.OnRender = [&](TZylView* view) {
+        for (int i = 0; i < 3; ++i) names.push_back(view->GetNextID(nullptr, -1));
+    };
+    stage.WindowShot();
+    stage.WindowShot();
+    EXPECT_THAT(names, testing::ElementsAre(1, 2, 3, 1, 2, 3));
 }
 
 TEST(Picking, HitRecordsGiveTheirNamesAndDepthsAndTheNearestComesFirst) {
