@@ -164,6 +164,26 @@ TEST_F(ZylExchange, WritesExactlyTheseBytes) {
 )"));
 }
 
+TEST_F(ZylExchange, OrdersGoByTheirPlaceInTheWordTablesAndAMissingColourIsWhite) {
+    auto& line = Add<TZylLine>();
+    line.Transformation().SetOrder(toScaRotTra);
+    line.Transformation().Rotation().SetOrder(roZYX);
+    line.Color().SetColor(clRed);
+    line.Color().SetAlpha(0.5F);
+    const std::string document = Save();
+    EXPECT_THAT(document, AllOf(HasSubstr(R"(Order="toScaTraRot")"), HasSubstr(R"(Order="roYZX")")));
+    Load(document);
+    EXPECT_EQ(Item<TZylLine>(0).Transformation().Order(), toScaRotTra);
+    EXPECT_EQ(Item<TZylLine>(0).Transformation().Rotation().Order(), roZYX);
+
+    LoadItems(
+        R"(<TZYLMATERIAL><Transformation><Rotation Order="roZYX"/></Transformation><Ambient Alpha="0.5"/></TZYLMATERIAL>)");
+    auto& material = Item<TZylMaterial>(0);
+    EXPECT_EQ(material.Transformation().Rotation().Order(), roZXY);
+    EXPECT_EQ(material.ColorAmbient().Color(), clWhite) << "though a material's ambient colour starts grey";
+    EXPECT_EQ(material.ColorAmbient().Alpha(), 0.5F);
+}
+
 TEST_F(ZylExchange, ParametersAndValuesMayFollowNestedTags) {
     TProbe probe;
     probe.Write = [](IZylExchange& out) {
