@@ -229,6 +229,35 @@ TEST(Render, AHandlerTakesThePlaceOfTheTransformation) {
     EXPECT_EQ(shot.Extent(), (TRect{15, 15, 35, 35}));
 }
 
+TEST(Render, AssignCopiesTheSwitchTheNameTheHandlerAndTheSteps) {
+    TZylNode holder(nullptr);
+    TCounted source(nullptr);
+    holder.Add(&source);
+    source.SetEnabled(false);
+    source.SetObjectName("door");
+    int transforms = 0;
+    source.OnTransform = [&](TObject*) { ++transforms; };
+    source.OnBeforeRender = [](TZylCustomView*) {};
+    source.SetCached(true);
+    source.SetProjectionEnabled(true);
+    source.Coordinates().SetVisible(true);
+    source.Transformation().Translation().SetX(2);
+
+    TCounted copy(nullptr);
+    copy.Assign(&source);
+    EXPECT_FALSE(copy.Enabled());
+    EXPECT_EQ(copy.ObjectName(), "door");
+    EXPECT_EQ(copy.Transformation().Translation().X(), 2);
+    ASSERT_TRUE(copy.OnTransform);
+    copy.OnTransform(&copy);
+    EXPECT_EQ(transforms, 1);
+    EXPECT_FALSE(copy.OnBeforeRender);
+    EXPECT_FALSE(copy.Cached());
+    EXPECT_FALSE(copy.ProjectionEnabled());
+    EXPECT_FALSE(copy.Coordinates().Visible());
+    EXPECT_EQ(copy.Node(), nullptr);
+}
+
 TEST(Render, ProjectsOnlyBetweenComponentsThatKeepTheirMatrix) {
     TStage stage;
     TZylObject one(nullptr), other(nullptr);
