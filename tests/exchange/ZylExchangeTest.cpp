@@ -269,6 +269,19 @@ TEST_F(ZylExchange, ASharedItemComesBackAsACopyInEachPlace) {
     EXPECT_EQ(std::set(boxes.begin(), boxes.end()).size(), 3U);
 }
 
+TEST_F(ZylExchange, ASecondLoadAddsItemsThatReferToTheirOwnDocument) {
+    TZylTexture outside(nullptr);
+    Add<TZylSphere>().SetTexture(&outside);
+    exchange.SaveToFile("twice.xml");
+    node.Clear();
+    exchange.LoadFromFile("twice.xml");
+    exchange.LoadFromFile("twice.xml");
+
+    ASSERT_EQ(node.Count(), 2);
+    ASSERT_EQ(node.GetAnchor()->Count(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Item<TZylSphere>(i).Texture(), node.GetAnchor()->GetItems(i)) << i;
+}
+
 TEST_F(ZylExchange, ReportsWhatItCannotReadAndGoesOn) {
     exchange.SetFileDescription("stale");
     LoadItems(R"(<TZYLLABEL><TZYLBOX ID="5"/></TZYLLABEL><TZylSphere Texture="5" Material="1"/><TZYLFOG ID="1"/>)");
