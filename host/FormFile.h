@@ -4,10 +4,11 @@
 //
 //     <TMainWnd Name="MainWnd" Caption="Animation">
 //       <TPanel Name="Bar" Align="alTop">
-//         <TButton Name="Stop" Font.Style="fsBold" OnClick="StopClick"/>
+//         <TLabel Name="Title" Caption="Speed" Font.Style="fsBold"/>
+//         <TButton Name="Stop" Caption="Stop" OnClick="StopClick"/>
 //       </TPanel>
 //       <TZylView Name="View" Camera="cam"/>
-//       <TZylPerspectiveCamera Name="cam" Transformation.Translation.Z="-3"/>
+//       <TZylPerspectiveCamera Name="cam" Transformation.Translation.Z="3"/>
 //     </TMainWnd>
 //
 // The root owns every component, and an element inside another has that one as its ParentComponent. Directly inside
