@@ -99,6 +99,7 @@ public:
 using TZylColorParams = std::array<float, 4>;
 TZylColorParams ColorParams(TColor color, float alpha = 1);
 
+/// A colour, 0xBBGGRR, with an alpha. It starts as the colour that it is given, at first white, and opaque.
 class TZylColor : public TZylProperty {
     KORVU_CLASS
 public:

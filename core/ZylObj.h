@@ -96,6 +96,7 @@ public:
     /// These take the item out of its present node first, also when that is this one.
     int Add(TZylRender* item) override;
     virtual void Insert(int index, TZylRender* item);
+    /// Lists the item at the end besides, and leaves it where it is listed directly.
     virtual int AddIndirect(TZylRender* item);
 
     int Remove(TZylRender* item) override;
