@@ -21,6 +21,7 @@ public:
     /// Which of OpenGL's lights it drives; give each light of a scene its own.
     TLightID ID() const { return id_; }
     void SetID(TLightID value) { id_ = value; }
+    /// GL_LIGHT0 and so on.
     unsigned GetLightID() const;
 
     TZylColor& ColorAmbient() { return ambient_; }
