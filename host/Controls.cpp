@@ -258,8 +258,6 @@ void TControl::ListInTabOrder(std::vector<QWidget*>& widgets) const {
     for (const TControl* control : sorted) control->ListInTabOrder(widgets);
 }
 
-bool TControl::Focused() const { return NativeWidget() && NativeWidget()->hasFocus(); }
-
 void TControl::SetFocus() {
     if (QWidget* const widget = NativeWidget()) widget->setFocus();
 }

@@ -87,7 +87,6 @@ public:
     /// The place among the parent's controls for the Tab key; those with -1 come last.
     int TabOrder() const { return tabOrder_; }
     void SetTabOrder(int value);
-    bool Focused() const;
     void SetFocus();
 
     /// The Qt widget behind the control, for a program that lays it out itself. Null when there was no application
