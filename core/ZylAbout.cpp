@@ -1,5 +1,6 @@
 #include "core/ZylAbout.h"
 
+#include "core/ZylDefs.h"
 #include "host/StdCtrls.h"
 #include "host/System.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/ZylDefs.h"
 #include "host/Forms.h"
 
 namespace korvu {

@@ -3,10 +3,9 @@
 // OpenGL contexts. All of them share display lists and textures with one hidden context, so those live as long
 // as the application, whatever windows come and go.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "host/Types.h"
 
 namespace korvu {
 

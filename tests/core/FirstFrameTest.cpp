@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 
 #include "core/ZylAbout.h"
-#include "core/ZylTimer.h"
 #include "core/ZylView.h"
 #include "tests/support/Desktop.h"
 

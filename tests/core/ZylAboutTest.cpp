@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ZylAbout.h"
+#include "core/ZylDefs.h"
 #include "host/StdCtrls.h"
 #include "tests/support/Desktop.h"
 

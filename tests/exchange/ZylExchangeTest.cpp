@@ -6,8 +6,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include "core/ZylAbout.h"
 #include "core/ZylAttr.h"
+#include "core/ZylDefs.h"
 #include "core/ZylMat.h"
 #include "core/ZylTex.h"
 #include "exchange/ZylDocumentWriter.h"

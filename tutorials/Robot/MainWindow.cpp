@@ -1,6 +1,7 @@
 #include "tutorials/Robot/MainWindow.h"
 
 #include "core/ZylAbout.h"
+#include "core/ZylTex.h"
 #include "host/System.h"
 
 namespace korvu::robot {

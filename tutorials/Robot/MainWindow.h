@@ -5,7 +5,6 @@
 #include "core/ZylCntrl.h"
 #include "core/ZylLight.h"
 #include "core/ZylMat.h"
-#include "core/ZylTex.h"
 #include "core/ZylTimer.h"
 #include "objects/ZylGeom.h"
 #include "objects/ZylShape.h"
