@@ -55,6 +55,6 @@ private:
 };
 
 /// Returns true, so that a source can register at start-up.
-bool RegisterFigure(const std::string& name, double limit, std::function<void(TFigure& figure)> measure);
+bool RegisterFigure(const std::string& name, double limit, const std::function<void(TFigure& figure)>& measure);
 
 }  // namespace korvu

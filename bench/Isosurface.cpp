@@ -45,7 +45,7 @@ void Measure(TFigure& figure) {
     figure.Compare(Timed([&] { volume.CalcCubes(); }), [&] {
         peer.write("\n");
         const QByteArrayList answer = Answer(peer);
-        const double triangles = volume.GetPrimitive(0)->Count() / 3;
+        const double triangles = volume.GetPrimitive(0)->Count() / 3.0;
         if (std::abs(answer.value(1).toInt() - triangles) > triangles / 1000)
             throw std::runtime_error("the two surfaces differ");
         return answer.value(0).toDouble();

@@ -88,9 +88,9 @@ int RunFigures(const std::vector<std::string>& names) {
 
 }  // namespace
 
-bool RegisterFigure(const std::string& name, double limit, std::function<void(TFigure&)> measure) {
+bool RegisterFigure(const std::string& name, double limit, const std::function<void(TFigure&)>& measure) {
     FigureNames().insert(name);
-    benchmark::RegisterBenchmark(name.c_str(), RunFigure, limit, std::move(measure))->Iterations(1);
+    benchmark::RegisterBenchmark(name.c_str(), RunFigure, limit, measure)->Iterations(1);
     return true;
 }
 
