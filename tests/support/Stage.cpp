@@ -1,6 +1,7 @@
 #include "tests/support/Stage.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include <gtest/gtest.h>
 
