@@ -127,7 +127,9 @@ TEST_P(Program, DrawsTakesInputAndEnds) {
         ASSERT_TRUE(AwaitWindow(tutorial.Caption));
         InFileMenu("Up Return");
     }
-    ASSERT_TRUE(Process.waitForFinished(static_cast<int>(kProcessPatience.count())));
+    ASSERT_TRUE(Process.waitForFinished(static_cast<int>(kProcessPatience.count())))
+        << "the program goes on; the window that has the keys: "
+        << Xdotool("getactivewindow getwindowname 2>&1 || true");
     EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Process.exitCode(), 0);
 }
