@@ -45,10 +45,7 @@ TEST(FirstProgram, ShowsAnOrangeBallUntilItIsClosed) {
         << " pixels in " << ball.Extent.width() << " x " << ball.Extent.height();
 
     // The window manager closes the window that has the keys, which may not be this one yet.
-    EXPECT_TRUE(PumpUntil([&] {
-        return Xdotool("getactivewindow getwindowpid 2>/dev/null || true") ==
-               std::to_string(program.processId()) + '\n';
-    }));
+    EXPECT_TRUE(PumpUntil([&] { return WindowWithTheKeys("pid") == std::to_string(program.processId()); }));
     Xdotool("key alt+F4");
     ASSERT_TRUE(program.waitForFinished());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

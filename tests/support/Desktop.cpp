@@ -88,6 +88,12 @@ std::string ActiveWindowTitle() {
     return window ? window->windowTitle().toStdString() : "";
 }
 
+std::string WindowWithTheKeys(const std::string& property) {
+    std::string answer = Xdotool("getactivewindow getwindow" + property + " 2>/dev/null || true");
+    if (answer.ends_with('\n')) answer.pop_back();
+    return answer;
+}
+
 bool InEnvironment(const std::string& variables) {
     if (const char* const inner = std::getenv("KORVU_TEST_ENVIRONMENT")) return inner == variables;
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();

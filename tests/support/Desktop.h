@@ -39,6 +39,9 @@ void MoveMouse(const TControl& control, int x, int y);
 TColor ScreenPixel(const TControl& control, int x, int y);
 /// The title of the program's window that receives the keys; empty when there is none.
 std::string ActiveWindowTitle();
+/// What the window manager says of the window that receives the keys, whichever program's it is: "name" gives its
+/// title, "pid" its process. Empty when there is none.
+std::string WindowWithTheKeys(const std::string& property);
 
 /// Runs the current test once more in a process of its own, with these variables ("NAME=value ...") set, and fails
 /// if it fails there. True in that process, false in the first one.

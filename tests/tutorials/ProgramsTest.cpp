@@ -62,7 +62,7 @@ class Program : public testing::TestWithParam<TTutorial> {
 protected:
     /// Waits until a window with that caption receives the keys. There may be none in between.
     static bool AwaitWindow(const std::string& caption) {
-        return Await([&] { return Xdotool("getactivewindow getwindowname 2>&1 || true") == caption + '\n'; });
+        return Await([&] { return WindowWithTheKeys("name") == caption; });
     }
 
     /// Waits until the middle of the window, which in every tutorial lies inside the view, shows a new picture.
@@ -128,8 +128,7 @@ TEST_P(Program, DrawsTakesInputAndEnds) {
         InFileMenu("Up Return");
     }
     ASSERT_TRUE(Process.waitForFinished(static_cast<int>(kProcessPatience.count())))
-        << "the program goes on; the window that has the keys: "
-        << Xdotool("getactivewindow getwindowname 2>&1 || true");
+        << "the program goes on; the keys are with \"" << WindowWithTheKeys("name") << '"';
     EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Process.exitCode(), 0);
 }
