@@ -29,6 +29,7 @@ enum T3DSChunkID : std::uint16_t {
     ckDiffuse = 0xA020,
     ckSpecular = 0xA030,
     ckShininess = 0xA040,
+    ckShininessStrength = 0xA041,
     ckTransparency = 0xA050,
     ckWireFrame = 0xA085,
     ckTextureMap = 0xA200,

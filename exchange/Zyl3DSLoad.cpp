@@ -44,6 +44,13 @@ void SetTransparency(const TLook& look, double transparency) {
     Alive(look.Attributes).SetTransparency(tmAlpha);
 }
 
+/// Some modellers leave a white specular colour in every material and switch the highlight off by its strength.
+void ScaleColor(TZylColor& color, double factor) {
+    const auto scaled = [&](int channel) { return std::clamp(Round(channel * factor), 0, 255); };
+    const TColor value = color.Color();
+    color.SetColor(RGB(scaled(GetRValue(value)), scaled(GetGValue(value)), scaled(GetBValue(value))));
+}
+
 /// A map's name without the dot and the three letters that end it.
 std::string BaseName(const std::string& name) { return name.size() < 4 ? name : name.substr(0, name.size() - 4); }
 
@@ -203,7 +210,12 @@ void T3DSLoader::ReadMaterial(const T3DSChunk& entry) {
     TLook look;
     look.Material = AddItem(*Alive(node_).GetAnchor(), Importer().Material());
     look.Attributes = AddItem(*Alive(node_).GetAnchor(), Importer().Attributes());
-    entry.ForEachChunk([&](T3DSChunk& chunk) { ReadMaterialPart(chunk, name, look); });
+    std::optional<double> strength;
+    entry.ForEachChunk([&](T3DSChunk& chunk) {
+        if (chunk.ID() != ckShininessStrength) return ReadMaterialPart(chunk, name, look);
+        if (const auto share = chunk.ReadPercent()) strength = share;
+    });
+    if (strength) ScaleColor(Alive(look.Material).ColorSpecular(), *strength);
     looks_.try_emplace(UpperCase(name), look);
     ++materials_;
     Inform(" Material " + name + " loaded.");

@@ -100,6 +100,21 @@ TEST_F(Import3DS, MaterialsStartFromTheTemplates) {
     EXPECT_EQ(Item<TZylAttributes>().PolygonMode(), pmLine);
 }
 
+TEST_F(Import3DS, TheShininessStrengthDimsTheSpecularColour) {
+    const std::string white = Chunk(0xA030, Chunk(0x0011, "\xFF\xFF\xFF"));
+    const std::pair<std::string, TColor> cases[] = {
+        {white, clWhite},
+        {white + Percent(0xA041, 0), clBlack},
+        {Percent(0xA041, 50) + white, RGB(128, 128, 128)},
+        {white + Chunk(0xA041, Chunk(0x0031, Floats({0.25F}))), RGB(64, 64, 64)},
+        {Chunk(0xA030, Chunk(0x0011, "\x10\x80\xFF")) + Percent(0xA041, 200), RGB(32, 255, 255)},
+    };
+    for (const auto& [parts, specular] : cases) {
+        Load(Model3DS(Material3DS("Plastic", parts)));
+        EXPECT_EQ(Item<TZylMaterial>().ColorSpecular().Color(), specular);
+    }
+}
+
 TEST_F(Import3DS, FindsMapsInAnyLetterCaseAndReportsTheRest) {
     TBitmap(2, 2).SaveToFile("wood.bmp");
     ReplaceFile("torn.jpg", "no picture");
