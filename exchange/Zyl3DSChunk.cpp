@@ -12,9 +12,13 @@ constexpr std::size_t kHeadSize = 6;
 
 }  // namespace
 
-std::optional<T3DSChunk> T3DSChunk::Main(std::string_view file, std::string& damage) {
+void T3DSFile::PassMarks() {
+    for (; nextMark_ <= bytesRead_; nextMark_ += step_) onMark_(nextMark_);
+}
+
+std::optional<T3DSChunk> T3DSChunk::Main(std::string_view file, T3DSFile& context) {
     if (file.size() < kHeadSize || TByteReader(file).Read<std::uint16_t>() != ckMain) return std::nullopt;
-    return T3DSChunk(ckMain, file, 0, file.size(), damage).ReadChunk();
+    return T3DSChunk(ckMain, file, 0, file.size(), context).ReadChunk();
 }
 
 std::optional<T3DSChunk> T3DSChunk::ReadChunk() {
@@ -22,11 +26,13 @@ std::optional<T3DSChunk> T3DSChunk::ReadChunk() {
         if (Remaining() > 0) NoteDamage(kCutShort);
         return std::nullopt;
     }
+    // The heads are not counted as values, nor the bodies, which are counted as they are read.
     const std::size_t start = end_ - Remaining();
-    const auto id = static_cast<T3DSChunkID>(ReadWord());
-    const std::size_t length = Read<std::uint32_t>();
-    const std::string_view body = ReadBytes(std::min(std::max(length, kHeadSize) - kHeadSize, Remaining()));
-    const T3DSChunk chunk(id, body, start, end_ - Remaining(), *damage_);
+    const auto id = static_cast<T3DSChunkID>(TByteReader::Read<std::uint16_t>());
+    const std::size_t length = TByteReader::Read<std::uint32_t>();
+    const std::string_view body =
+        TByteReader::ReadBytes(std::min(std::max(length, kHeadSize) - kHeadSize, Remaining()));
+    const T3DSChunk chunk(id, body, start, end_ - Remaining(), *file_);
     if (length < kHeadSize) {
         chunk.NoteDamage("has an impossible length");
         return std::nullopt;
@@ -36,8 +42,9 @@ std::optional<T3DSChunk> T3DSChunk::ReadChunk() {
 }
 
 void T3DSChunk::NoteDamage(std::string_view fault) const {
-    if (damage_->empty())
-        *damage_ = "chunk $" + IntToHex(id_, 4) + " at byte " + std::to_string(start_) + ' ' + std::string(fault);
+    if (file_->Damage().empty())
+        file_->NoteDamage("chunk $" + IntToHex(id_, 4) + " at byte " + std::to_string(start_) + ' ' +
+                          std::string(fault));
 }
 
 TZylMathVector T3DSChunk::ReadVector() {
@@ -45,7 +52,11 @@ TZylMathVector T3DSChunk::ReadVector() {
     return {x, z, -y};
 }
 
-std::string_view T3DSChunk::ReadName() { return ReadString().substr(0, kLongestImportedName); }
+std::string_view T3DSChunk::ReadName() {
+    const std::string_view text = ReadString();
+    file_->Count(text.size() + 1);
+    return text.substr(0, kLongestImportedName);
+}
 
 std::string_view T3DSChunk::ReadFixedString(std::size_t length) {
     const std::string_view field = ReadBytes(length + 1);

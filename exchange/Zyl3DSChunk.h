@@ -2,6 +2,8 @@
 
 // Private to exchange/: the structure of a 3DS file. Chunks hold values and, after them, further chunks.
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -58,12 +60,41 @@ enum T3DSChunkID : std::uint16_t {
     ckViewport = 0x7012,
 };
 
-/// Reads the body of one chunk, and never beyond it. Damage does not end the reading: a chunk or a list that is cut
-/// short gives what is there, and the first such place in the file is noted.
-class T3DSChunk : public TByteReader {
+/// What the chunks of one file share: the first damage found, and the bytes of values read so far.
+class T3DSFile {
 public:
-    /// The first chunk of a file, if that is the main chunk. The file and `damage` must outlive all of its chunks.
-    static std::optional<T3DSChunk> Main(std::string_view file, std::string& damage);
+    /// `onMark` is called with each multiple of `step` that the count of bytes reaches.
+    T3DSFile(std::size_t step, std::function<void(std::size_t)> onMark)
+        : step_(step), nextMark_(step), onMark_(std::move(onMark)) {}
+
+    /// Empty while the file has shown no damage.
+    const std::string& Damage() const { return damage_; }
+    void NoteDamage(const std::string& place) {
+        if (damage_.empty()) damage_ = place;
+    }
+
+    std::size_t BytesRead() const { return bytesRead_; }
+    void Count(std::size_t bytes) {
+        bytesRead_ += bytes;
+        if (bytesRead_ >= nextMark_) PassMarks();
+    }
+    /// Counts what a reader passes over, so that the count reaches `total`.
+    void CountUpTo(std::size_t total) { Count(total - std::min(total, bytesRead_)); }
+
+private:
+    void PassMarks();
+
+    std::string damage_;
+    std::size_t bytesRead_ = 0, step_, nextMark_;
+    std::function<void(std::size_t)> onMark_;
+};
+
+/// Reads the body of one chunk, and never beyond it. Damage does not end the reading: a chunk or a list that is cut
+/// short gives what is there, and the first such place in the file is noted. Every value read is counted.
+class T3DSChunk : private TByteReader {
+public:
+    /// The first chunk of a file, if that is the main chunk. The file and `context` must outlive all of its chunks.
+    static std::optional<T3DSChunk> Main(std::string_view file, T3DSFile& context);
 
     T3DSChunkID ID() const { return id_; }
     /// In bytes, with the head.
@@ -92,6 +123,19 @@ public:
         return found;
     }
 
+    using TByteReader::Remaining;
+    std::string_view ReadBytes(std::size_t count) {
+        const std::string_view bytes = TByteReader::ReadBytes(count);
+        file_->Count(count);
+        return bytes;
+    }
+    void Skip(std::size_t count) { ReadBytes(count); }
+    template <class Number>
+    Number Read() {
+        const Number value = TByteReader::Read<Number>();
+        file_->Count(sizeof value);
+        return value;
+    }
     int ReadWord() { return Read<std::uint16_t>(); }
     float ReadFloat() { return Read<float>(); }
     /// The file's Z axis points up and becomes Y.
@@ -114,8 +158,8 @@ public:
     std::optional<double> ReadPercent();
 
 private:
-    T3DSChunk(T3DSChunkID id, std::string_view body, std::size_t start, std::size_t end, std::string& damage)
-        : TByteReader(body), id_(id), start_(start), end_(end), damage_(&damage) {}
+    T3DSChunk(T3DSChunkID id, std::string_view body, std::size_t start, std::size_t end, T3DSFile& file)
+        : TByteReader(body), id_(id), start_(start), end_(end), file_(&file) {}
 
     /// Nothing at the end, and after a head that does not tell where the next one is.
     std::optional<T3DSChunk> ReadChunk();
@@ -134,7 +178,7 @@ private:
     T3DSChunkID id_;
     /// Positions in the file.
     std::size_t start_, end_;
-    std::string* damage_;
+    T3DSFile* file_;
 };
 
 }  // namespace korvu

@@ -109,7 +109,10 @@ T3DSViewportData ReadViewport(T3DSChunk& chunk) {
 /// One load of a TZyl3DS.
 class T3DSLoader {
 public:
-    explicit T3DSLoader(TZyl3DS& importer) : importer_(&importer), node_(importer.ObjectNode()) {}
+    explicit T3DSLoader(TZyl3DS& importer)
+        : importer_(&importer), node_(importer.ObjectNode()), file_(kBytesPerProgress, [this](std::size_t mark) {
+              if (bytesTotal_ > 0) Importer().Progress(phase_, static_cast<double>(mark) / bytesTotal_);
+          }) {}
 
     void Load(const std::string& fileName);
 
@@ -134,7 +137,13 @@ private:
     void ReadLayout(T3DSChunk& layout);
 
     void BeginPhase(const std::string& text);
-    void IncProgress(std::size_t bytes);
+    /// Calls `read`, and then counts all of the chunk as read, what `read` passed over too.
+    template <class Read>
+    void ReadWhole(const T3DSChunk& chunk, Read read) {
+        const std::size_t before = file_.BytesRead();
+        read();
+        file_.CountUpTo(before + chunk.Length());
+    }
 
     TZyl3DS& Importer() const { return Alive(importer_); }
     bool Wanted(TZyl3DSActions action) const { return Importer().Actions().Contains(action); }
@@ -153,7 +162,9 @@ private:
     std::size_t points_ = 0, faces_ = 0;
 
     std::string phase_;
-    std::size_t bytesRead_ = 0, bytesTotal_ = 0;
+    std::size_t bytesTotal_ = 0;
+    /// Raises the progress every so many bytes, also in the middle of a mesh: a mesh that is read is in no node yet.
+    T3DSFile file_;
 };
 
 void TZyl3DS::LoadFromFile(const std::string& fileName) {
@@ -168,13 +179,12 @@ void T3DSLoader::Load(const std::string& fileName) {
 
     const std::string bytes = ReadFile(fileName);
     allowance_ = TZylAllowance(bytes.size());
-    std::string damage;
-    const std::optional<T3DSChunk> main = T3DSChunk::Main(bytes, damage);
+    const std::optional<T3DSChunk> main = T3DSChunk::Main(bytes, file_);
     if (!main) return Importer().Error(mlCritical, "File " + quoted + " is no valid 3DS file");
 
     const bool hasEditor = main->SeekChunk(ckEditor, [&](const T3DSChunk& editor) { ReadEditor(editor); });
-    if (!damage.empty())
-        Importer().Error(mlError, "File " + quoted + " is damaged: " + damage);
+    if (!file_.Damage().empty())
+        Importer().Error(mlError, "File " + quoted + " is damaged: " + file_.Damage());
     else if (!hasEditor)
         Importer().Error(mlError, "File " + quoted + " has no editor chunk");
     else
@@ -184,17 +194,11 @@ void T3DSLoader::Load(const std::string& fileName) {
 void T3DSLoader::ReadEditor(const T3DSChunk& editor) {
     bytesTotal_ = editor.Length();
     BeginPhase("Loading Materials...");
-    editor.ForEachChunk(ckMaterial, [&](const T3DSChunk& entry) {
-        ReadMaterial(entry);
-        IncProgress(entry.Length());
-    });
+    editor.ForEachChunk(ckMaterial, [&](const T3DSChunk& entry) { ReadWhole(entry, [&] { ReadMaterial(entry); }); });
     Inform("Materials loaded: " + std::to_string(materials_) + " data set[s]");
 
     BeginPhase("Loading Objects...");
-    editor.ForEachChunk(ckObject, [&](T3DSChunk& object) {
-        ReadObject(object);
-        IncProgress(object.Length());
-    });
+    editor.ForEachChunk(ckObject, [&](T3DSChunk& object) { ReadWhole(object, [&] { ReadObject(object); }); });
     for (auto& mesh : transparentMeshes_) AddMesh(std::move(mesh));
     Inform("Objects loaded: " + std::to_string(objects_) + " objects, " + std::to_string(points_) + " points, " +
            std::to_string(faces_) + " triangles");
@@ -261,11 +265,14 @@ void T3DSLoader::ReadTexture(const T3DSChunk& map, const TLink<TZylTexture>& tex
 void T3DSLoader::LoadTexture(const std::string& name, const TLink<TZylTexture>& texture) {
     Alive(texture).SetObjectName(BaseName(name));
     TBitmap picture;
-    if (const auto path = FindMap(name);
-        path && !allowance_.LoadFile(*path, 0, [&](const std::string& file) { return LoadMap(file, picture); }))
+    const std::optional<std::string> path = FindMap(name);
+    if (path && !allowance_.LoadFile(*path, 0, [&](const std::string& file) { return LoadMap(file, picture); }))
         return Importer().Error(mlError, "Texture " + name + " is skipped: the model asks for too much memory.");
     Raise(Importer().OnLoadTexture, name, picture);
-    if (picture.Empty()) Importer().Error(mlError, "Texture " + name + " not found.");
+    // A map of another type may well be there, where no stand-in is.
+    if (picture.Empty())
+        Importer().Error(
+            mlError, "Texture " + name + (!path && FindFile(name) ? " is of a type that is not read." : " not found."));
     Alive(texture).SetBitmap(picture);
 }
 
@@ -400,14 +407,6 @@ void T3DSLoader::ReadLayout(T3DSChunk& layout) {
 void T3DSLoader::BeginPhase(const std::string& text) {
     phase_ = text;
     Importer().Progress(phase_, 0);
-}
-
-/// Called between chunks only, so that no handler meets a mesh that is half built.
-void T3DSLoader::IncProgress(std::size_t bytes) {
-    const std::size_t passed = bytesRead_ / kBytesPerProgress;
-    bytesRead_ += bytes;
-    for (std::size_t mark = (passed + 1) * kBytesPerProgress; mark <= bytesRead_; mark += kBytesPerProgress)
-        Importer().Progress(phase_, static_cast<double>(mark) / static_cast<double>(bytesTotal_));
 }
 
 }  // namespace korvu

@@ -117,26 +117,25 @@ TEST_F(Import3DS, TheShininessStrengthDimsTheSpecularColour) {
 
 TEST_F(Import3DS, FindsMapsInAnyLetterCaseAndReportsTheRest) {
     TBitmap(2, 2).SaveToFile("wood.bmp");
+    TBitmap(2, 2).SaveToFile("photo.png");
     ReplaceFile("torn.jpg", "no picture");
     importer.OnLoadTexture = [](const std::string& name, TBitmap& picture) {
         if (name == "own.tga") picture.SetSize(4, 4);
     };
+    const std::string missing = " not found.", unread = " is of a type that is not read.";
     const struct {
         std::string Map, Name;
         int Width;
-    } cases[] = {{"WOOD.BMP", "WOOD", 2},
-                 {"Wood.gif", "Wood", 2},
-                 {"wood.jpg", "wood", 0},
-                 {"TORN.JPG", "TORN", 0},
-                 {"own.tga", "own", 4},
-                 {"a", "a", 0},
-                 {"", "", 0}};
-    for (const auto& [map, name, width] : cases) {
+        std::string Report;
+    } cases[] = {{"WOOD.BMP", "WOOD", 2, ""},        {"Wood.gif", "Wood", 2, ""}, {"wood.jpg", "wood", 0, missing},
+                 {"TORN.JPG", "TORN", 0, missing},   {"own.tga", "own", 4, ""},   {"PHOTO.PNG", "PHOTO", 0, unread},
+                 {"photo.tga", "photo", 0, missing}, {"a", "a", 0, missing},      {"", "", 0, missing}};
+    for (const auto& [map, name, width, report] : cases) {
         SCOPED_TRACE(map);
         Load(Model3DS(Material3DS("M", Map(map)) + Triangle("T", "M")));
         EXPECT_EQ(Item<TZylTexture>().ObjectName(), name);
         EXPECT_EQ(Item<TZylTexture>().Bitmap().Width(), width);
-        EXPECT_EQ(Said(" Error: Texture " + map + " not found."), width == 0);
+        EXPECT_EQ(Said(" Error: Texture " + map + report), !report.empty());
         EXPECT_EQ(Mesh().GetPrimitive(0)->Texture(), &Item<TZylTexture>());
     }
 
@@ -304,6 +303,22 @@ TEST_F(Import3DS, ReportsProgressByBytes) {
     Load(Model3DS(Object3DS("", Chunk(0x1234, std::string(250'000 - 19, 0)))));
     EXPECT_THAT(events, ElementsAre(std::pair(0.0, "Loading Materials..."), std::pair(0.0, "Loading Objects..."),
                                     std::pair(0.4, "Loading Objects..."), std::pair(0.8, "Loading Objects...")));
+}
+
+TEST_F(Import3DS, ALargeMeshReportsProgressWhileItIsRead) {
+    const std::string file = Model3DS(Object3DS("Large", Mesh3DS(std::vector(3 * 30'000, 1.0F), {})));
+    std::vector<double> progress;
+    importer.OnProgress = [&](double value, const std::string&) {
+        if (value == 0) return;
+        progress.push_back(value);
+        EXPECT_EQ(node.Count(), 0);
+    };
+    Load(file);
+    EXPECT_EQ(node.Count(), 1);
+    const auto share = [total = static_cast<double>(file.size() - 6)](double bytes) {
+        return testing::DoubleEq(bytes / total);
+    };
+    EXPECT_THAT(progress, ElementsAre(share(1e5), share(2e5), share(3e5)));
 }
 
 TEST_F(Import3DS, HandlersMayDestroyWhatTheLoadWorksOn) {
