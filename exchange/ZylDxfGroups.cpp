@@ -42,6 +42,8 @@ double ToNumber(std::string_view text, double byDefault) {
     return value;
 }
 
+bool IsControl(char c) { return static_cast<unsigned char>(c) < ' ' && c != '\t' && c != '\n' && c != '\r'; }
+
 }  // namespace
 
 std::vector<TDxfGroup> ParseStructure(std::string_view text, const std::function<void(std::size_t)>& onInvalidLine) {
@@ -58,6 +60,31 @@ std::vector<TDxfGroup> ParseStructure(std::string_view text, const std::function
         }
     }
     return groups;
+}
+
+bool IsDxfText(std::string_view text) {
+    // Far enough for a binary file to show a byte that no text has, and near enough to cost nothing.
+    constexpr std::size_t kBytesLookedAt = 1024;
+    constexpr std::string_view kPadding("\0\x1A", 2);
+    text = WithoutByteOrderMark(text);
+    std::string_view start = text.substr(0, kBytesLookedAt);
+    // Some writers fill up the last block of a file.
+    if (start.size() == text.size()) start = start.substr(0, start.find_last_not_of(kPadding) + 1);
+    return GroupCode(FirstLine(text)) && std::ranges::none_of(start, IsControl);
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    return text.starts_with(kMark) ? text.substr(kMark.size()) : text;
+}
+
+bool EndsWhole(std::string_view text, std::vector<TDxfGroup>& groups) {
+    const auto valueOf = [&](const TDxfGroup& group) { return FirstLine(text.substr(group.Start)); };
+    if (std::ranges::any_of(groups, [&](const TDxfGroup& g) { return g.Code == gcEntity && valueOf(g) == "EOF"; }))
+        return true;
+    text = text.substr(0, text.find('\0'));
+    if (!groups.empty() && groups.back().Start + valueOf(groups.back()).size() == text.size()) groups.pop_back();
+    return false;
 }
 
 TDxfRange TDxfRange::Section(std::string_view name) const {
@@ -114,18 +141,40 @@ std::string_view TDxfRange::GetValue(int code) const {
     return position < groups_.size() ? ValueOf(groups_[position]) : std::string_view();
 }
 
-int TDxfRange::GetValue(int code, int byDefault) const {
-    const std::string_view text = GetValue(code);
-    return text.empty() ? byDefault : StrToInt(text);
+template <class Convert>
+auto TDxfRange::Converted(std::size_t position, Convert convert) const {
+    if (position == groups_.size()) return convert(std::string_view());
+    try {
+        return convert(ValueOf(groups_[position]));
+    } catch (const EConvertError& error) {
+        throw EConvertError("Line " + std::to_string(LineOf(groups_[position])) + ": " + error.what());
+    }
 }
 
-double TDxfRange::GetValue(int code, double byDefault) const { return ToNumber(GetValue(code), byDefault); }
+int TDxfRange::GetValue(int code, int byDefault) const {
+    const std::size_t position = findnr(code, 1);
+    return Converted(position, [=](std::string_view text) { return text.empty() ? byDefault : StrToInt(text); });
+}
+
+double TDxfRange::GetValue(int code, double byDefault) const { return NumberOf(findnr(code, 1), byDefault); }
+
+double TDxfRange::NumberOf(std::size_t position, double byDefault) const {
+    return Converted(position, [=](std::string_view text) { return ToNumber(text, byDefault); });
+}
+
+std::size_t TDxfRange::LineOf(const TDxfGroup& group) const {
+    const std::string_view before = text_.substr(0, group.Start);
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] == '\n' || (before[i] == '\r' && (i + 1 == before.size() || before[i + 1] != '\n'))) ++line;
+    return line;
+}
 
 TDxfPoint TDxfRange::Findxyz(int code) const {
     TDxfPoint point;
     for (double* coordinate : {&point.Value.x, &point.Value.y, &point.Value.z}) {
         if (const std::size_t position = findnr(code, 1); position < groups_.size()) {
-            *coordinate = ToNumber(ValueOf(groups_[position]), 0);
+            *coordinate = NumberOf(position, 0);
             ++point.Found;
         }
         code += 10;

@@ -46,6 +46,13 @@ struct TDxfGroup {
 /// over, and reported with the number of lines taken so far.
 std::vector<TDxfGroup> ParseStructure(std::string_view text, const std::function<void(std::size_t)>& onInvalidLine);
 
+/// False for bytes that no drawing in text form begins with: a binary file, or one whose first line holds no code.
+bool IsDxfText(std::string_view text);
+/// Without the mark of the encoding that some editors put before a text.
+std::string_view WithoutByteOrderMark(std::string_view text);
+/// False when the groups end before the one that ends a drawing. A value that the end cuts into is then left out.
+bool EndsWhole(std::string_view text, std::vector<TDxfGroup>& groups);
+
 /// A point with the number of its coordinates that were given; the others are 0.
 struct TDxfPoint {
     TZylMathVector Value;
@@ -76,7 +83,7 @@ public:
     TDxfRange Own() const;
 
     /// The value of the first group with the code, or the default when it is missing or empty. A number that is
-    /// none, or is not finite, raises EConvertError.
+    /// none, or is not finite, raises EConvertError, which names the line.
     std::string_view GetValue(int code) const;
     int GetValue(int code, int byDefault) const;
     double GetValue(int code, double byDefault) const;
@@ -85,6 +92,13 @@ public:
 
 private:
     std::string_view ValueOf(const TDxfGroup& group) const;
+    /// These raise EConvertError, which names the line, for a value at `position` that does not convert; a
+    /// position past the end gives what an empty value gives.
+    double NumberOf(std::size_t position, double byDefault) const;
+    template <class Convert>
+    auto Converted(std::size_t position, Convert convert) const;
+    /// Counted from 1.
+    std::size_t LineOf(const TDxfGroup& group) const;
 
     /// These give the position from `start` on of the next group with that code, or that code and value; the size
     /// when there is none.

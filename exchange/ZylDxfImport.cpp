@@ -253,16 +253,21 @@ void TZylDXFImport::LoadFromFile(const std::string& fileName) {
     RunImport(*this, busy_, [&] {
         Clear();
         BeginSteps(2);
-        const std::string text = ReadFile(fileName);
-        const std::vector<TDxfGroup> groups = ParseStructure(text, [&](std::size_t line) {
+        const std::string file = ReadFile(fileName);
+        const std::string quoted = '"' + fileName + '"';
+        if (!IsDxfText(file)) return Error(mlCritical, "File " + quoted + " is no DXF text file");
+        const std::string_view text = WithoutByteOrderMark(file);
+        std::vector<TDxfGroup> groups = ParseStructure(text, [&](std::size_t line) {
             Error(mlError, "Invalid Line " + std::to_string(line) + " ; Number expected->Ignored.");
         });
+        const bool whole = EndsWhole(text, groups);
 
         const TLink<TZylDXFImport> self(this);
         const TLink<TZylNode> node(ObjectNode());
         const bool build = node && !groups.empty();
         ProgressStep();
         Alive(self).Error(mlInformation, std::to_string(2 * groups.size()) + " Key(s) found");
+        if (!whole) Alive(self).Error(mlError, "File " + quoted + " is cut short: it ends before its EOF.");
         if (build) TDxfBuilder(*this, Alive(node), {text, groups}).execute();
     });
 }

@@ -15,8 +15,9 @@ class TZylDXFImport : public TZylCustomExchange {
 public:
     using TZylCustomExchange::TZylCustomExchange;
 
-    /// Adds to what the node holds. Raises EFileError, and EConvertError for a number that is none; what was read up
-    /// to there stays. A call during a load does nothing.
+    /// Adds to what the node holds. Raises EFileError, and EConvertError for a number that is none, naming its line;
+    /// what was read up to there stays. Of a drawing that is cut short it imports what is there, and says so in
+    /// `Messages`. A call during a load does nothing.
     void LoadFromFile(const std::string& fileName) override;
 
 private:

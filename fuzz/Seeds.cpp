@@ -137,15 +137,17 @@ std::vector<std::string> DxfSeeds() {
     const std::vector<TZylMathVector> quad{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 1}};
     const std::string face = Entity("VERTEX", {{}}, Group(70, 128) + Group(71, 1) + Group(72, -2) + Group(73, 3));
     const std::string placement = Group(41, 2) + Group(42, -1) + Group(43, 3) + Group(50, 30) + Xyz(210, {0, 1, 1});
-    return {
+    std::vector<std::string> drawings{
         Section("HEADER", header) + Section("ENTITIES", line + Entity("3DFACE", quad) + Entity("SOLID", quad)),
         Section("ENTITIES", Entity("ARC", {{1, 1, 0}}, Group(40, 2) + Group(50, 10) + Group(51, 200)) +
                                 Entity("CIRCLE", {{0, 0, 1}}, Group(40, 0.5)) + Entity("TEXT", {})),
         Section("ENTITIES", Polyline(0, Vertices(2, 0)) + Polyline(1, Vertices(5, 0)) + Polyline(16, Vertices(6, 64))),
         Section("ENTITIES", Polyline(64, Vertices(4, 192) + face + face + Group(74, 4))),
         Section("BLOCKS", Block("A", line) + Block("B", Insert("A") + Insert("A")) + Block("C", Insert("B"))) +
-            Section("ENTITIES", Insert("C", placement)) + Group(0, "EOF"),
+            Section("ENTITIES", Insert("C", placement)),
     };
+    for (std::string& drawing : drawings) drawing += Group(0, "EOF");
+    return drawings;
 }
 
 std::vector<std::string> PointDataSeeds() {

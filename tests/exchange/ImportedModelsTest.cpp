@@ -163,6 +163,20 @@ TEST_F(RealDxf, DrawingsAgreeWithEzdxfAndSurviveADocument) {
     }
 }
 
+TEST_F(RealDxf, TheFirstHalfOfADrawingIsReadAndSaidToBeCutShort) {
+    for (const fs::path& path : Models(".dxf")) {
+        SCOPED_TRACE(path);
+        node.Clear();
+        importer.LoadFromFile(path);
+        const int whole = TGeometry(node).Triangles;
+        const std::string text = ReadFile(path);
+        node.Clear();
+        Load(text.substr(0, text.size() / 2));
+        EXPECT_EQ(Said(" Error: File \"model\" is cut short"), 1);
+        EXPECT_LE(TGeometry(node).Triangles, whole);
+    }
+}
+
 TEST_F(RealDxf, NestedInsertionsStandWhereEzdxfPutsThem) {
     RunPython(R"(
 import random, ezdxf

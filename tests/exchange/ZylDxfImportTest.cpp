@@ -11,7 +11,8 @@ using testing::HasSubstr;
 
 const std::string kLine = Entity("LINE", {{0, 0, 0}, {1, 0, 0}});
 
-std::string Entities(const std::string& entities) { return Section("ENTITIES", entities); }
+/// The last section of a drawing.
+std::string Entities(const std::string& entities) { return Section("ENTITIES", entities) + Group(0, "EOF"); }
 std::string Header(const TZylMathVector& min, const TZylMathVector& max) {
     return Section("HEADER", Group(9, "$EXTMIN") + Xyz(10, min) + Group(9, "$EXTMAX") + Xyz(10, max));
 }
@@ -44,11 +45,27 @@ std::string NestedBlocks(int levels, int times, const std::string& innermost) {
     return Section("BLOCKS", blocks + Block("0", innermost) + Block("Plain", kLine));
 }
 
+constexpr const char* kLineEnds[] = {"\n", "\r", "\r\n"};
+std::string WithLineEnds(const std::string& text, const char* end) {
+    std::string file;
+    for (const std::string_view line : Split(text, '\n')) file.append(line).append(end);
+    return file;
+}
+
 class ImportDxf : public TImportTest<TZylDXFImport> {
 protected:
     void LoadAnew(const std::string& text) {
         node.Clear();
         Load(text);
+    }
+    /// What the load raised.
+    std::string Failure(const std::string& text) {
+        try {
+            LoadAnew(text);
+        } catch (const EConvertError& error) {
+            return error.what();
+        }
+        return "nothing";
     }
 };
 
@@ -68,7 +85,7 @@ TEST_F(ImportDxf, MakesAMeshOfEachLayerAndReportsWhatItDoes) {
     EXPECT_EQ(Mesh(1).Points().Colors()[0], ColorParams(clGreen));
     EXPECT_THAT(progress, ElementsAre(0.5, 0.5, 0.75, testing::DoubleEq(5.0 / 6), 0.875));
     EXPECT_THAT(importer.Messages(),
-                ElementsAre("     56 Key(s) found", "     Dimensions: 0.00 0.00 0.00",
+                ElementsAre("     58 Key(s) found", "     Dimensions: 0.00 0.00 0.00",
                             "  Warning: Section TEXT is not parsed.", "     SetOptimalScale to 10.00 5.00 0.00",
                             "     2 Layers found", "     2 SubItems", "     0 AnchorItems"));
 
@@ -79,10 +96,8 @@ TEST_F(ImportDxf, MakesAMeshOfEachLayerAndReportsWhatItDoes) {
 
 TEST_F(ImportDxf, ReadsAnyLineEndsAndPassesOverInvalidCodes) {
     const std::string text = Entities("0\nLINE\n1O\n99999999999999999999\n  11 \n  +2.5 \n21\n\n") + "0";
-    for (const char* end : {"\n", "\r", "\r\n"}) {
-        std::string file;
-        for (const std::string_view line : Split(text, '\n')) file.append(line).append(end);
-        LoadAnew(file);
+    for (const char* end : kLineEnds) {
+        LoadAnew(WithLineEnds(text, end));
         EXPECT_TRUE(Near(TGeometry(node).Corners, {{0, 0, 0}, {2.5, 0, 0}}));
         EXPECT_EQ(Said(" Error: Invalid Line 6 ; Number expected->Ignored."), 2);
     }
@@ -103,14 +118,55 @@ TEST_F(ImportDxf, ScalesTheDrawingToOneUnit) {
     }
 }
 
-TEST_F(ImportDxf, AFailedLoadLeavesWhatItReadVisible) {
+TEST_F(ImportDxf, AFailedLoadNamesTheLineAndLeavesWhatItReadVisible) {
     for (const char* number : {"one", "nan", "1e999"}) {
-        EXPECT_THROW(LoadAnew(Entities(kLine + Entity("LINE", {}, Group(11, number)))), EConvertError);
+        for (const char* end : kLineEnds) {
+            const std::string line = WithLineEnds(Entities(kLine + Entity("LINE", {}, Group(11, number))), end);
+            EXPECT_THAT(Failure(line), HasSubstr(std::string("Line 22: '") + number)) << end;
+        }
         EXPECT_EQ(ListsOf(Mesh()), (TLists{{GL_LINES, {0, 1}}}));
-        EXPECT_THROW(LoadAnew(Section("HEADER", Group(9, "$EXTMAX") + Group(10, number))), EConvertError);
+        EXPECT_THAT(Failure(Section("HEADER", Group(9, "$EXTMAX") + Group(10, number))), HasSubstr("Line 8: '"));
         EXPECT_EQ(node.Transformation().Scale().X(), 1);
     }
+    EXPECT_THAT(Failure(Entities(Polyline(2, Group(70, "x")))), HasSubstr("Line 8: 'x' is not a valid integer"));
     EXPECT_THROW(importer.LoadFromFile("missing"), EFileError);
+}
+
+TEST_F(ImportDxf, ADrawingCutShortKeepsWhatWasRead) {
+    const std::string drawing = Header({0, 0, 0}, {1, 1, 1}) +
+                                Section("BLOCKS", Block("B", Entity("LINE", {{2, 0, 0}, {3, 0, 0}}))) +
+                                Entities(kLine + Polyline(3) + Group(0, "SEQEND") + Insert("B") +
+                                         Entity("3DFACE", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}));
+    std::size_t corners = 0;
+    for (std::size_t length = 0; length < drawing.size() - 1; ++length) {  // the last takes only the line end
+        SCOPED_TRACE(drawing.substr(0, length));
+        LoadAnew(drawing.substr(0, length));
+        EXPECT_EQ(Said(" Error: File \"model\" is cut short: it ends before its EOF."), 1);
+        EXPECT_GE(TGeometry(node).Corners.size(), corners);
+        corners = TGeometry(node).Corners.size();
+    }
+    EXPECT_EQ(corners, 11U);
+    LoadAnew(drawing);
+    EXPECT_EQ(Said("cut short"), 0);
+    EXPECT_EQ(Said("Error:"), 0);
+}
+
+TEST_F(ImportDxf, SaysOnceThatAFileIsNoDrawingInText) {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    for (const std::string& file :
+         {Model3DS(Material3DS("M")), bytes, "\n" + bytes, std::string("\x89PNG\r\n\x1A\n")}) {
+        LoadAnew(file);
+        EXPECT_THAT(importer.Messages(), ElementsAre("Critical: File \"model\" is no DXF text file"));
+        EXPECT_EQ(node.Count(), 0);
+    }
+
+    const std::string padded = Entities(kLine) + std::string(100, '\0') + "\x1A";
+    for (const std::string& file : {"\xEF\xBB\xBF" + Entities(kLine), padded}) {
+        LoadAnew(file);
+        EXPECT_EQ(Said("Error:"), 0);
+        EXPECT_EQ(TGeometry(node).Corners.size(), 2U);
+    }
 }
 
 TEST_F(ImportDxf, EachEntityGoesIntoTheRightList) {
