@@ -222,12 +222,16 @@ void TZylTransformation::SetDefaultOrder() {
     GetFromMatrix(placement);
     if (order_ == toTraRotSca) return;
 
-    // No default order can skew. With the scale left outermost, the other two steps move and turn as they do there.
-    TZylMatrix turn;
-    turn.SetIdentityMatrix();
-    rotation_.CalcMatrix(turn, false);
-    translation_.SetAsMathVector(ToVec(turn.MultVector(ToVec4D(translation_.AsMathVector(), 0))));
-    rotation_.SetAsMathVector(AnglesOf(turn));
+    // The axes skew, so the matrix came back as S · R · T(t), the calls scale, rotation, translation: the scale acts
+    // last, on turned axes, and no default order can say that. But a move by t before the turn is a move by R t after
+    // it, R · T(t) = T(R t) · R, so S · T(R t) · R places everything alike. Inside its scale it is the call sequence
+    // of the default order, a translation and then a rotation about Y, X and Z, on which the moves and turns work as
+    // they do there.
+    TZylMatrix rotation;
+    rotation.SetIdentityMatrix();
+    rotation_.CalcMatrix(rotation, false);
+    translation_.SetAsMathVector(ToVec(rotation.MultVector(ToVec4D(translation_.AsMathVector(), 0))));
+    rotation_.SetAsMathVector(AnglesOf(rotation));
     rotation_.SetOrder(roYXZ);
     SetOrder(toScaTraRot);
 }
