@@ -173,16 +173,18 @@ public:
         }
     }
 
-    /// One strip that climbs from the edge to its copy.
+    /// One strip that climbs from the edge to its copy. A texture of the wall's own lies across it from p to q in s,
+    /// and climbs with it in t.
     void ExtrudeEdge(int p, int q) {
         TZylPrimitiveArray& wall = NewWall(segments_ + 1);
         for (int level = 0; level <= segments_; ++level) {
-            wall.AddIndex(AddWallPoint(p, level, 0, Height(level)));
-            wall.AddIndex(AddWallPoint(q, level, 1, Height(level)));
+            wall.AddIndex(AddWallPoint(p, level, {.S = 0, .T = Height(level)}));
+            wall.AddIndex(AddWallPoint(q, level, {.S = 1, .T = Height(level)}));
         }
     }
 
-    /// One strip along the chain for each segment.
+    /// One strip along the chain for each segment. A texture of the walls' own climbs with them in s, and runs along
+    /// the chain in t.
     void ExtrudeLoop(std::span<const int> chain) {
         const int length = static_cast<int>(chain.size());
         const bool closed = chain.front() == chain.back();
@@ -191,7 +193,8 @@ public:
         for (int column = 0; column < columns; ++column) {
             // Around a closed chain the texture runs there and back, so that it has no seam.
             const double along = closed ? std::abs(1 - 2.0 * column / columns) : column / (columns - 1.0);
-            for (int level = 0; level <= segments_; ++level) AddWallPoint(chain[column], level, Height(level), along);
+            for (int level = 0; level <= segments_; ++level)
+                AddWallPoint(chain[column], level, {.S = Height(level), .T = along});
         }
         for (int level = 0; level < segments_; ++level) {
             TZylPrimitiveArray& wall = NewWall(length);
@@ -200,6 +203,11 @@ public:
     }
 
 private:
+    /// A place in a texture that the walls have of their own, in fractions of its width and its height.
+    struct TWallTexCoord {
+        double S, T;
+    };
+
     /// Returns the positions of the copies, which have not moved yet.
     std::span<TZylMathVector> CopyPoints() {
         points_.SetCount(2 * count_);
@@ -220,12 +228,12 @@ private:
         return wall;
     }
 
-    /// A point on the way from `foot` to its copy; (s, t) is its place on a wall with a texture of its own.
-    int AddWallPoint(int foot, int level, double s, double t) {
+    /// A point on the way from `foot` to its copy. Without a texture of the walls' own it takes that of `foot`.
+    int AddWallPoint(int foot, int level, TWallTexCoord own) {
         const TZylMathVector start = points_.GetVector(foot), end = points_.GetVector(count_ + foot);
         const int point =
             points_.Add(start + (end - start) * Height(level), ZEROVEC,
-                        texturedWalls_ ? mesh_.textureFlags_.Map(s, t) : points_.GetVector(foot, daTexture));
+                        texturedWalls_ ? mesh_.textureFlags_.Map(own.S, own.T) : points_.GetVector(foot, daTexture));
         if (const std::span colors = points_.EditColors(); !colors.empty()) colors[point] = colors[foot];
         for (const int joined : {foot, count_ + foot, point}) points_.SetFlag(joined, SharedPosition, true);
         return point;
