@@ -14,19 +14,29 @@
 namespace korvu {
 namespace {
 
-/// A sum of products of finite doubles, held as one long fixed-point number that cannot round or overflow.
+/// A sum of products of finite doubles, held exactly, for its sign.
+///
+/// A finite double is an integer below 2^53 times 2^(e - 1075), where e is its biased exponent, from 0 to 2046. So
+/// every product is an integer times 2^-2150, and the sum is one long integer, kept here in digits of base 2^26: the
+/// mantissa shifted by e mod 26 bits is below 2^78 and so fills three digits from the place e div 26 on. A product
+/// of two such numbers adds nine products of digits, each below 2^52, at the places that the digits' places add up
+/// to. A 64-bit digit can take 2^11 of them before it might overflow, and the turn and distance tests below add no
+/// more than 12 products, each putting at most three digit products into one place.
 class TExactSum {
 public:
     void AddProduct(double a, double b) {
         if (a == 0 || b == 0) return;
         const TDigits left = Digits(a), right = Digits(b);
-        const int first = left.Place + right.Place;
+        const int lowest = left.Place + right.Place;
         for (int i = 0; i < kDigitsPerDouble; ++i)
-            for (int j = 0; j < kDigitsPerDouble; ++j) digits_[first + i + j] += left.Values[i] * right.Values[j];
-        begin_ = std::min(begin_, first);
-        end_ = std::max(end_, first + 2 * kDigitsPerDouble - 1);
+            for (int j = 0; j < kDigitsPerDouble; ++j) digits_[lowest + i + j] += left.Values[i] * right.Values[j];
+        begin_ = std::min(begin_, lowest);
+        end_ = std::max(end_, lowest + 2 * kDigitsPerDouble - 1);
     }
 
+    /// The digits are carried upwards with a floor division, which leaves each lower digit from 0 to 2^26 - 1. The
+    /// sum is then the last carry times a power of the base plus those digits, which make less than that power; so
+    /// it has the sign of the carry, or is positive when the carry is 0 and a digit is not.
     int Sign() const {
         std::int64_t carry = 0;
         bool remainder = false;
@@ -39,12 +49,12 @@ public:
     }
 
 private:
-    // Digits are short enough for hundreds of their products to add up without carrying.
     static constexpr int kDigitBits = 26, kDigitsPerDouble = 3;
     static constexpr std::int64_t kDigitMask = (1 << kDigitBits) - 1;
     static constexpr int kFractionBits = 52, kExponents = 2048;
     static constexpr int kPlaces = 2 * (kExponents / kDigitBits + kDigitsPerDouble);
 
+    /// The value is the sum of Values[i] times 2^(26 (Place + i)), in units of 2^-1075.
     struct TDigits {
         std::array<std::int64_t, kDigitsPerDouble> Values;
         int Place;
@@ -54,6 +64,7 @@ private:
         constexpr std::int64_t kLeadingOne = std::int64_t{1} << kFractionBits;
         const auto bits = std::bit_cast<std::int64_t>(std::abs(value));
         const int exponent = static_cast<int>(bits >> kFractionBits);
+        // A subnormal number has no leading one, and counts in units twice as large as the smallest normal ones.
         const std::int64_t mantissa = exponent > 0 ? bits % kLeadingOne + kLeadingOne : 2 * bits;
         const int shift = exponent % kDigitBits, sign = value < 0 ? -1 : 1;
         const std::int64_t upper = mantissa >> (kDigitBits - shift);
@@ -62,6 +73,7 @@ private:
     }
 
     std::array<std::int64_t, kPlaces> digits_{};
+    /// The places that products have reached.
     int begin_ = kPlaces, end_ = 0;
 };
 
