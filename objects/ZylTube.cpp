@@ -57,25 +57,34 @@ TPath LinePath(const TZylTubeSection& section, const TFrame& start) {
     };
 }
 
+/// The arc of a circle that leaves the start in the tube's direction and passes through the end point.
+///
+/// An arc turns by twice the angle between its tangent and its chord, and a chord of length L spans the turn θ on a
+/// circle of radius L / 2 / sin(θ / 2). The turn is about the axis ahead × chord, towards `inwards`, the direction
+/// from the start to the circle's centre. After the share φ of the turn the direction from the path to that centre
+/// is `inwards` turned by φ towards -ahead, and the path lies a radius back from the centre along that direction.
+///
+/// The vectors of the start frame are at right angles to `ahead`, so each is a mix of `inwards` and `axis`. Every ring
+/// has the same mix of its own two, so that its frame turns with the arc. An end angle Y turns a ring's inwards on
+/// beyond the arc's own turn, and an end angle X leans its axis towards the centre, both growing evenly on the way.
 TPath BendPath(const TZylTubeSection& section, const TFrame& start) {
     const TZylMathVector ahead = start.Direction(), chord = Normalized(section.EndPos());
     const TZylMathVector across = ZylMathCrossProduct(ahead, chord);
-    const double sine = ZylMathVectorLength(across);
+    const double sine = ZylMathVectorLength(across);  // of the angle between tangent and chord, half the turn
     if (sine < kSmallestSine) return LinePath(section, start);
 
-    // An arc turns by twice the angle between its tangent and its chord.
     const double turn = 2 * std::atan2(sine, ZylMathDotProduct(ahead, chord));
     const double radius = ZylMathVectorLength(section.EndPos()) / 2 / sine;
     const TZylMathVector axis = across / sine, inwards = ZylMathCrossProduct(axis, ahead);
     const double tiltX = Tilt(section.EndAngleX()), tiltY = Tilt(section.EndAngleY(), turn);
     return [=](double share) -> TPose {
         const TZylMathVector toCentre = Turned(inwards, -ahead, share * turn);
-        const TZylMathVector newInwards = Turned(inwards, -ahead, share * (turn + tiltY));
-        const TZylMathVector newAxis = Turned(axis, toCentre, share * tiltX);
-        const auto carry = [&](const TZylMathVector& v) {
-            return Normalized(ZylMathDotProduct(v, inwards) * newInwards + ZylMathDotProduct(v, axis) * newAxis);
+        const TZylMathVector ringInwards = Turned(inwards, -ahead, share * (turn + tiltY));
+        const TZylMathVector ringAxis = Turned(axis, toCentre, share * tiltX);
+        const auto sameMix = [&](const TZylMathVector& v) {
+            return Normalized(ZylMathDotProduct(v, inwards) * ringInwards + ZylMathDotProduct(v, axis) * ringAxis);
         };
-        return {radius * (inwards - toCentre), {carry(start.X), carry(start.Y)}};
+        return {radius * (inwards - toCentre), {sameMix(start.X), sameMix(start.Y)}};
     };
 }
 
