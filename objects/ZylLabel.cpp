@@ -151,15 +151,19 @@ void TZylLabel::Draw(TZylCanvasView& view) {
     canvas.Color().Assign(&view.Canvas().Color());
     canvas.SetTransparency(transparency_);
 
-    // A canvas stretches the view's pixels over the frame. Letters stay legible only if that is undone.
-    const double pixelX = 1.0 * view.Width() / view.RenderWidth();
-    const double pixelY = 1.0 * view.Height() / view.RenderHeight();
+    // A canvas counts in the view's pixels and stretches them over the frame, which may be a bitmap of another size.
+    // Letters stay legible only if each pixel of the picture covers one of the frame. So the picture is scaled by the
+    // size of a pixel of the frame, measured in the view's, and its corner lies on a whole pixel of the frame.
+    const TPointDouble framePixel{1.0 * view.Width() / view.RenderWidth(), 1.0 * view.Height() / view.RenderHeight()};
+    const TPointDouble cornerInFramePixels{1.0 * Round(anchor->x / framePixel.X) + shiftX_,
+                                           1.0 * Round(anchor->y / framePixel.Y) + shiftY_};
+
     TZylTransformation& placement = canvas.Transformation();
     const TZylScale& scale = Transformation().Scale();
     placement.SetRotation(Transformation().Rotation());
-    placement.Scale().SetAsMathVector({scale.X() * pixelX, scale.Y() * pixelY, scale.Z()});
-    placement.Translation().SetAsMathVector({(1.0 * Round(anchor->x / pixelX) + shiftX_) * pixelX,
-                                             (1.0 * Round(anchor->y / pixelY) + shiftY_) * pixelY, 0});
+    placement.Scale().SetAsMathVector({scale.X() * framePixel.X, scale.Y() * framePixel.Y, scale.Z()});
+    placement.Translation().SetAsMathVector(
+        {cornerInFramePixels.X * framePixel.X, cornerInFramePixels.Y * framePixel.Y, 0});
     canvas.DrawTexture({0, 0, width_, height_}, Texture(), {0, 0, width_, height_});
 }
 

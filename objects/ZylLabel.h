@@ -55,7 +55,7 @@ protected:
 private:
     void DoOnChange();
     void Draw(TZylCanvasView& view);
-    /// In pixels of the frame; nothing for a point behind the eye.
+    /// In the view's pixels from its top left corner; nothing for a point behind the eye.
     std::optional<TZylMathVector> Anchor(const TZylCanvasView& view) const;
 
     std::string caption_;
