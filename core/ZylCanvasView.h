@@ -161,6 +161,9 @@ public:
                      bool transform) const;
 
 private:
+    /// DrawGLPoly4 with the choice whether to move the points into the pixels, as it does for lines.
+    void DrawPoints(unsigned mode, std::span<const TPointDouble> points, std::span<const TPointDouble> texCoords,
+                    bool transform, bool inset) const;
     void DrawThickPolygon(std::span<const TPointDouble> points) const;
 
     TZylCanvasView* view_;

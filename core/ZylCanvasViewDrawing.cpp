@@ -2,6 +2,7 @@
 // cached node is still right after a resize and in a bitmap.
 
 #include <algorithm>
+#include <optional>
 
 #include "core/ZylCanvasView.h"
 #include "core/ZylDisplayList.h"
@@ -19,6 +20,9 @@ constexpr GLenum kMatrixStacks[] = {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW};
 /// The flat state of one operation.
 class TFlatScope {
 public:
+    /// Smooths lines and points when the canvas asks for it.
+    static constexpr bool kSmooth = true;
+
     explicit TFlatScope(TZylCanvas& canvas, bool smooth = false) {
         canvas.SetAttribs();
         canvas.ExecuteTransparency();
@@ -37,6 +41,13 @@ public:
     }
 };
 
+// The pixel mapping. Canvas coordinates are the view's pixels from its top left corner, and the frame may be a
+// bitmap of another size, over which they are stretched. The view's GDITo3D, D below, takes them to device
+// coordinates over the whole frame, -1 to 1 with y up, and CoverFrame makes that the viewport. Everything here
+// reads the sizes as it runs, in a live step.
+
+/// Makes device coordinates cover the whole frame: its viewport, and identity matrices but for the pick region of a
+/// selection.
 void CoverFrame(const TZylCustomView& view) {
     GLint frame[] = {0, 0, view.RenderWidth(), view.RenderHeight()};
     glViewport(frame[0], frame[1], frame[2], frame[3]);
@@ -62,39 +73,52 @@ TZylMatrix::TValues TurnAndScale(const TZylTransformation& transformation) {
     return matrix.Values();
 }
 
-/// Makes the modelview matrix turn and scale about `pivot` and move by `shift`, both in pixels.
-void Place(const TZylCanvasView& view, TPointDouble pivot, TPointDouble shift,
-           const TZylMatrix::TValues& turnAndScale) {
-    Translate(view.GDITo3D(pivot.X + shift.X, pivot.Y + shift.Y, 0));
-    glMultMatrixd(turnAndScale.data());
-    Translate(-view.GDITo3D(pivot.X, pivot.Y, 0));
-}
+/// Where the points of one primitive go. A point p goes to the device coordinates
+///
+///     D(pivot + shift) + M · (D(p) - D(pivot)) + inset
+///
+/// with M the turn and scale of the canvas's transformation, and an untransformed one to D(p) + inset. So a shape
+/// turns and scales about its first point, in device coordinates, and moves by the translation in pixels.
+struct TPlacement {
+    struct TTransform {
+        TPointDouble Pivot, Shift;
+        TZylMatrix::TValues TurnAndScale;
+    };
+    std::optional<TTransform> Transform;
+    /// Whole coordinates lie between the pixels, and which neighbour a line there lights is up to the driver. So an
+    /// inset moves by 3/8 of a pixel of the frame to the right and down: a pixel's very centre would be another tie,
+    /// for the ends of the line.
+    bool Inset = false;
 
-/// Makes the modelview matrix take pixels.
-void UsePixels(const TZylCanvasView& view) {
-    const TZylMathVector origin = view.GDITo3D(0, 0, 0);
-    const TZylMathVector pixel = view.GDITo3D(1, 1, 0) - origin;
-    Translate(origin);
-    glScaled(pixel.x, pixel.y, 1);
-}
-
-/// Whole coordinates lie between the pixels, and which neighbour a line there lights is up to the driver. A pixel's
-/// very centre would be another tie, for the ends of the line.
-void AimIntoPixels(const TZylCustomView& view) {
-    constexpr double kInset = 0.375;
-    glTranslated(2 * kInset / view.RenderWidth(), -2 * kInset / view.RenderHeight(), 0);
-}
+    /// Multiplies the mapping onto the modelview matrix, whose last step acts first.
+    void Apply(const TZylCanvasView& view) const {
+        constexpr double kInset = 0.375;
+        if (Inset) glTranslated(2 * kInset / view.RenderWidth(), -2 * kInset / view.RenderHeight(), 0);
+        if (Transform) {
+            const auto [pivot, shift, turnAndScale] = *Transform;
+            Translate(view.GDITo3D(pivot.X + shift.X, pivot.Y + shift.Y, 0));
+            glMultMatrixd(turnAndScale.data());
+            Translate(-view.GDITo3D(pivot.X, pivot.Y, 0));
+        }
+        // D itself, which is linear: D(p) = D(0) + p · (D(1, 1) - D(0)) on each axis.
+        const TZylMathVector origin = view.GDITo3D(0, 0, 0);
+        const TZylMathVector pixel = view.GDITo3D(1, 1, 0) - origin;
+        Translate(origin);
+        glScaled(pixel.x, pixel.y, 1);
+    }
+};
 
 bool IsFilled(GLenum mode) {
     return mode != GL_POINTS && mode != GL_LINES && mode != GL_LINE_STRIP && mode != GL_LINE_LOOP;
 }
 
-/// A raster position outside the frame would be invalid, but one may be moved there.
+/// Moves the raster position to the view's pixel (x, y): from the bottom left corner of the frame, at (-1, -1), by the
+/// frame's pixels. A raster position outside the frame would be invalid, but one may be moved there.
 void MoveRasterPosition(const TZylCanvasView& view, int x, int y) {
-    const TZylMathVector place = view.GDITo3D(x, y);
+    const TZylMathVector fromBottomLeft = view.GDITo3D(x, y);
     glRasterPos2i(-1, -1);
-    glBitmap(0, 0, 0, 0, static_cast<float>(Round(place.x * view.RenderWidth() / view.Width())),
-             static_cast<float>(Round(place.y * view.RenderHeight() / view.Height())), nullptr);
+    glBitmap(0, 0, 0, 0, static_cast<float>(Round(fromBottomLeft.x * view.RenderWidth() / view.Width())),
+             static_cast<float>(Round(fromBottomLeft.y * view.RenderHeight() / view.Height())), nullptr);
 }
 
 void UseColor(TColor color, float alpha) { glColor4fv(ColorParams(color, alpha).data()); }
@@ -195,15 +219,19 @@ void TZylCanvas::DrawGLPoly(unsigned mode, std::span<const TPointDouble> points,
 
 void TZylCanvas::DrawGLPoly4(unsigned mode, std::span<const TPointDouble> points,
                              std::span<const TPointDouble> texCoords, bool transform) const {
+    DrawPoints(mode, points, texCoords, transform, !IsFilled(mode));
+}
+
+void TZylCanvas::DrawPoints(unsigned mode, std::span<const TPointDouble> points,
+                            std::span<const TPointDouble> texCoords, bool transform, bool inset) const {
     if (points.empty()) return;
+    TPlacement placement{.Transform = std::nullopt, .Inset = inset};
+    if (transform) {
+        const TZylTranslation& shift = transformation_.Translation();
+        placement.Transform = {points.front(), {shift.X(), shift.Y()}, TurnAndScale(transformation_)};
+    }
     const TMatrixScope matrix;
-    const TZylTranslation& shift = transformation_.Translation();
-    TZylDisplayList::RunLive(view_, [mode, transform, view = view_, pivot = points.front(),
-                                     shift = PointDouble(shift.X(), shift.Y()), turn = TurnAndScale(transformation_)] {
-        if (!IsFilled(mode)) AimIntoPixels(*view);
-        if (transform) Place(*view, pivot, shift, turn);
-        UsePixels(*view);
-    });
+    TZylDisplayList::RunLive(view_, [view = view_, placement] { placement.Apply(*view); });
 
     glBegin(mode);
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -217,7 +245,7 @@ void TZylCanvas::DrawGLPoly4(unsigned mode, std::span<const TPointDouble> points
 void TZylCanvas::LineTo(int x, int y) {
     const TPointDouble ends[] = {PointDouble(penPos_.X, penPos_.Y), PointDouble(x, y)};
     MoveTo(x, y);
-    const TFlatScope flat(*this, true);
+    const TFlatScope flat(*this, TFlatScope::kSmooth);
     ExecutePenAttribs(true);
     DrawGLPoly(GL_LINES, ends, true);
 }
@@ -226,12 +254,8 @@ void TZylCanvas::Polygon(std::span<const TPointDouble> points) {
     const TFlatScope flat(*this);
     if (pen_.Width() != 1) return DrawThickPolygon(points);
     ExecuteBrushAttribs(true);
-    {
-        // The fill moves with its outline, or stray pixels would stay open between the two along a slanted edge.
-        const TMatrixScope matrix;
-        TZylDisplayList::RunLive(view_, [view = view_] { AimIntoPixels(*view); });
-        DrawGLPoly(GL_POLYGON, points, true);
-    }
+    // The fill is inset like its outline, or stray pixels would stay open between the two along a slanted edge.
+    DrawPoints(GL_POLYGON, points, {}, /*transform=*/true, /*inset=*/true);
     ExecutePenAttribs(true);
     DrawGLPoly(GL_LINE_LOOP, points, false);
 }
@@ -270,7 +294,7 @@ void TZylCanvas::FillRect(const TRect& rect) {
 }
 
 void TZylCanvas::FrameRect(const TRect& rect) {
-    const TFlatScope flat(*this, true);
+    const TFlatScope flat(*this, TFlatScope::kSmooth);
     ExecutePenAttribs(false);
     ExecuteBrushAttribs(true);
     DrawGLPoly(GL_LINE_LOOP, CornerPixels(rect), true);
