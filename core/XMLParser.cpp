@@ -1,3 +1,25 @@
+// The parser is a state machine over the characters of a document. In each state most characters are simply taken
+// into the token or skipped; these are the ones that decide something:
+//
+//   state        what it reads             character                 raises                goes to
+//   stDefault    text outside all tags     "<"                                             stOpenTag
+//   stOpenTag    the name of a tag         ">"                       OnTagName, OnTag      stValue
+//                                          " "                       OnTagName             stParam
+//                                          "/"                                             stCloseTag
+//                                          "!" or "?" right after "<"                      stSpecial
+//   stParam      parameters                a closing quote           OnParam
+//                                          "/" outside quotes        OnParam, OnTag        stCloseTag
+//                                          ">" outside quotes        OnParam, OnTag        stValue
+//   stValue      the text of a tag         "<"                       OnValue               stOpenTag
+//   stCloseTag   a closing name, skipped   ">"                       OnEndTag              stValue; at level 0
+//   stDefault stSpecial    a declaration             the fourth of "<!--"                            stComment
+//                                          ">"                       OnSpecial             stValue
+//   stComment    a comment                 ">" after "--"            OnComment             stValue
+//
+// The document comes in pieces of 2000 characters, with a progress report after each, and each state takes as many
+// characters at once as it can: a run of those that decide nothing, then the one that does. So a state may begin in
+// one piece and go on in the next.
+
 #include "core/XMLParser.h"
 
 #include <algorithm>
@@ -17,19 +39,21 @@ char TakeOne(std::string_view& text) {
     return c;
 }
 
-/// Takes what precedes the first of the stop characters; all of the text when it holds none.
-template <char... kStops>
-std::string_view TakeUntil(std::string_view& text) {
-    std::size_t length = 0;
-    while (length < text.size() && ((text[length] != kStops) && ...)) ++length;
-    return std::exchange(text, text.substr(length)).substr(0, length);
-}
+/// The characters that come before the first of some stops, and that stop: 0 when the text ends first. (A document
+/// ends at its first zero byte, so none stands inside it.)
+struct TRun {
+    std::string_view Characters;
+    char Stop;
+};
 
-/// Takes everything up to and including the character; false when it has not come yet.
-template <char kStop>
-bool SkipPast(std::string_view& text) {
-    TakeUntil<kStop>(text);
-    return !text.empty() && TakeOne(text) == kStop;
+/// Takes a run from the front of the text, with its stop.
+template <char... kStops>
+TRun TakeRun(std::string_view& text) {
+    const auto isStop = [](char c) { return ((c == kStops) || ...); };
+    const std::size_t length = std::ranges::find_if(text, isStop) - text.begin();
+    const TRun run{text.substr(0, length), length < text.size() ? text[length] : '\0'};
+    text.remove_prefix(run.Stop ? length + 1 : length);
+    return run;
 }
 
 }  // namespace
@@ -84,83 +108,96 @@ void TXMLParser::execute(TObject* data) {
     current_->Data = data;
     // Taken out of the buffer, which is thus empty for the next call however this one ends.
     const std::string document = buffer_.empty() ? ReadFile(fileName_) : std::exchange(buffer_, {});
-    const std::string_view text = document.c_str();
+    const std::string_view text = document.c_str();  // up to the first zero byte
     const auto report = [&](std::size_t done) {
         Raise(OnProgress, static_cast<double>(done) / static_cast<double>(document.size() + 1));
     };
 
     Enter(stDefault);
-    for (std::size_t end = kProgressInterval; end < text.size() + kProgressInterval; end += kProgressInterval) {
-        for (auto piece = text.substr(end - kProgressInterval, kProgressInterval); !piece.empty();) Read(piece);
-        if (end <= text.size()) report(end);
+    for (std::size_t start = 0; start < text.size(); start += kProgressInterval) {
+        for (std::string_view piece = text.substr(start, kProgressInterval); !piece.empty();) Read(piece);
+        if (start + kProgressInterval <= text.size()) report(start + kProgressInterval);
     }
     report(text.size());
 }
 
 void TXMLParser::Read(std::string_view& text) {
     switch (state_) {
-        case stDefault:
-            if (SkipPast<'<'>(text)) Enter(stOpenTag);
-            break;
-        case stCloseTag:
-            if (SkipPast<'>'>(text)) CloseTag();
-            break;
-        case stOpenTag: return ReadOpenTag(text);
-        case stParam: return ReadParam(text);
+        case stDefault: return ReadOutside(text);
+        case stOpenTag: return ReadName(text);
+        case stParam: return ReadParams(text);
         case stValue: return ReadValue(text);
+        case stCloseTag: return ReadClosingName(text);
         case stSpecial: return ReadSpecial(TakeOne(text));
         case stComment: return ReadComment(TakeOne(text));
     }
 }
 
-void TXMLParser::ReadOpenTag(std::string_view& text) {
-    if (token_.empty() && text.front() != '/' && text.front() != '!') OpenTag();
-    token_ += TakeUntil<'>', ' ', '/', '!', '?'>(text);
-    if (text.empty()) return;
+void TXMLParser::ReadOutside(std::string_view& text) {
+    if (TakeRun<'<'>(text).Stop) Enter(stOpenTag);
+}
 
-    const char c = TakeOne(text);
-    if (c == '>') {
-        EndName();
-        ReportTag(c);
-        Enter(stValue);
-    } else if (c == ' ') {
-        EndName();
-        Enter(stParam);
-    } else if (c == '/') {
-        Enter(stCloseTag);
-    } else if (token_.empty()) {
-        Enter(stSpecial);
-        token_ = {'<', c};
+void TXMLParser::ReadName(std::string_view& text) {
+    // The name is empty until the first character after "<" has been taken. Unless that one begins an end tag or a
+    // declaration with "!", this is a tag of its own; so is "<?", which its "?>" closes again.
+    if (token_.empty() && text.front() != '/' && text.front() != '!') OpenTag();
+    const auto [characters, stop] = TakeRun<'>', ' ', '/', '!', '?'>(text);
+    token_ += characters;
+    switch (stop) {
+        case '>':
+            EndName();
+            ReportTag(stop);
+            return Enter(stValue);
+        case ' ': EndName(); return Enter(stParam);
+        case '/': return Enter(stCloseTag);
+        case '!':
+        case '?':
+            // Inside a name they are dropped.
+            if (token_.empty()) {
+                Enter(stSpecial);
+                token_ = {'<', stop};
+            }
+            return;
+        default: return;
     }
 }
 
-void TXMLParser::ReadParam(std::string_view& text) {
+void TXMLParser::ReadParams(std::string_view& text) {
+    // The token is the end of the tag's list of characters, from the start of the parameter being read. Listing it
+    // keeps it: what the next quotes hold is added to it, and the parameter is listed again.
     std::string& characters = current_->Params.characters_;
-    characters += inQuotes_ ? TakeUntil<'"'>(text) : TakeUntil<'"', ' ', '/', '>'>(text);
-    if (text.empty()) return;
-
-    const char c = TakeOne(text);
-    if (c == '"') {
-        inQuotes_ = !inQuotes_;
-        if (inQuotes_) return;
-        AddParam();
-        Raise(OnParam, *current_);
-    } else if (c != ' ') {
-        EndParams(c);
-    } else if (paramStart_ < characters.size()) {
-        paramStart_ = characters.size();
-    } else {
-        characters += c;
+    const auto [run, stop] = inQuotes_ ? TakeRun<'"'>(text) : TakeRun<'"', ' ', '/', '>'>(text);
+    characters += run;
+    switch (stop) {
+        case '"':
+            inQuotes_ = !inQuotes_;
+            if (inQuotes_) return;
+            AddParam();
+            return Raise(OnParam, *current_);
+        case ' ':
+            // A blank drops the token; one that finds it empty is taken into it instead.
+            if (paramStart_ < characters.size())
+                paramStart_ = characters.size();
+            else
+                characters += stop;
+            return;
+        case '/':
+        case '>': return EndParams(stop);
+        default: return;
     }
 }
 
 void TXMLParser::ReadValue(std::string_view& text) {
-    token_ += TakeUntil<'<'>(text);
-    if (text.empty()) return;
-    TakeOne(text);
+    const auto [characters, stop] = TakeRun<'<'>(text);
+    token_ += characters;
+    if (!stop) return;
     current_->Value.swap(token_);
     Raise(OnValue, *current_);
     Enter(stOpenTag);
+}
+
+void TXMLParser::ReadClosingName(std::string_view& text) {
+    if (TakeRun<'>'>(text).Stop) CloseTag();
 }
 
 void TXMLParser::ReadSpecial(char c) {
@@ -212,6 +249,8 @@ void TXMLParser::AddParam() {
     params.lines_.push_back({paramStart_, params.characters_.size() - paramStart_});
 }
 
+/// The tag's list is the parser's list of its parameters as they are read, which the tag keeps only when a parameter
+/// ends right at `last`; otherwise it is reported by no OnTag either.
 void TXMLParser::EndParams(char last) {
     if (paramStart_ < current_->Params.characters_.size()) {
         AddParam();

@@ -96,13 +96,17 @@ public:
     TXMLProgressEvent OnProgress;
 
 private:
+    /// What the parser is reading: outside the tags, a name after "<", parameters, the text of a tag, the name of an
+    /// end tag, a declaration, a comment.
     enum TStates { stDefault, stOpenTag, stCloseTag, stValue, stParam, stSpecial, stComment };
 
-    /// Each of these takes characters from the front of `text`, at most until the state changes.
+    /// Takes characters from the front of `text` by the state, at most until the state changes.
     void Read(std::string_view& text);
-    void ReadOpenTag(std::string_view& text);
-    void ReadParam(std::string_view& text);
+    void ReadOutside(std::string_view& text);
+    void ReadName(std::string_view& text);
+    void ReadParams(std::string_view& text);
     void ReadValue(std::string_view& text);
+    void ReadClosingName(std::string_view& text);
     void ReadSpecial(char c);
     void ReadComment(char c);
 
@@ -122,7 +126,8 @@ private:
 
     TStates state_ = stDefault;
     std::string token_;
-    /// Where the parameter being read starts in the current tag's list.
+    /// While parameters are read, the token is the end of the current tag's characters from here on: the parameter
+    /// being read.
     std::size_t paramStart_ = 0;
     bool inQuotes_ = false;
     int dashes_ = 0;
