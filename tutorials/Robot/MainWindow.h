@@ -95,7 +95,8 @@ private:
     TMenuItem& fullDetailItem_ = Find<TMenuItem>("Fulldetail1");
     TMenuItem& noDetailItem_ = Find<TMenuItem>("NoDetail1");
 
-    TForm2 description_{this};
+    /// Owned by this form, which frees it as it frees the components of its file.
+    TForm2& description_ = *new TForm2(this);
     TCockpit cockpit_{view_};
 
     std::array<TObstacle, 10> obstacles_;

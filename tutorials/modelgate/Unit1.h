@@ -53,6 +53,7 @@ private:
     TMenuItem& filledItem_ = Find<TMenuItem>("FilledPolgons1");
     TUpDown& viewport_ = Find<TUpDown>("UpDown1");
     TMemo& memo_ = Find<TMemo>("Memo1");
+    /// Owned by this form, which frees it as it frees the components of its file.
     TForm2& progress_ = *new TForm2(this);
 
     /// The camera's depth range as the form file gives it.
