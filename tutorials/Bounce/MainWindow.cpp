@@ -1,5 +1,9 @@
 #include "tutorials/Bounce/MainWindow.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "core/ZylAbout.h"
 
 namespace korvu::bounce {

@@ -1,5 +1,7 @@
 #include "tutorials/Extrusion/Unit1.h"
 
+#include <array>
+
 #include "core/ZylAbout.h"
 
 namespace korvu::extrusion {

@@ -1,6 +1,10 @@
 #include "tutorials/Robot/Cockpit.h"
 
 #include <charconv>
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <system_error>
 
 namespace korvu::robot {
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "core/ZylView.h"
 
 namespace korvu::robot {

@@ -1,5 +1,8 @@
 #include "tutorials/Robot/MainWindow.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/ZylAbout.h"
 #include "core/ZylTex.h"
 #include "host/System.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "core/ZylAttr.h"
 #include "core/ZylCam.h"
 #include "core/ZylCntrl.h"

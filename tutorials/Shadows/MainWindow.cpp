@@ -1,5 +1,7 @@
 #include "tutorials/Shadows/MainWindow.h"
 
+#include <cmath>
+
 #include "core/ZylAbout.h"
 
 namespace korvu::shadows {

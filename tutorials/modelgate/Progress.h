@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "host/StdCtrls.h"
 
 namespace korvu::modelgate {

@@ -1,6 +1,7 @@
 #include "tutorials/modelgate/Unit1.h"
 
 #include "core/ZylAbout.h"
+#include "core/ZylGL.h"
 #include "objects/ZylPrimitiveObj.h"
 
 namespace korvu::modelgate {

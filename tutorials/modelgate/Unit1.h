@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "core/ZylLight.h"
 #include "core/ZylView.h"
 #include "exchange/Zyl3DS.h"

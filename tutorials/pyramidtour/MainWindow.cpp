@@ -1,5 +1,9 @@
 #include "tutorials/pyramidtour/MainWindow.h"
 
+#include <cmath>
+#include <numbers>
+#include <string>
+
 namespace korvu::pyramidtour {
 namespace {
 

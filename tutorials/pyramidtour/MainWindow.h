@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "core/ZylAttr.h"
 #include "core/ZylCam.h"
 #include "core/ZylClip.h"

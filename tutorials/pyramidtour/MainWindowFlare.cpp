@@ -1,6 +1,7 @@
 // The lens flare: sprites that the canvas adds to the finished picture, on a line from the sun through its centre.
 
 #include <algorithm>
+#include <cmath>
 
 #include "tutorials/pyramidtour/MainWindow.h"
 

@@ -1,6 +1,8 @@
 // The script of the tour. Each scene has a function that places things for the present time and then moves that on.
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "tutorials/pyramidtour/MainWindow.h"
 
