@@ -88,7 +88,8 @@ public:
 
     /// A new name, without a folder, for a file that goes with the document.
     virtual std::string GetAFilename(std::string_view extension) = 0;
-    /// Saves such a file. It replaces an older one only when the whole document has been written. Raises EFileError.
+    /// Saves such a file, which a parameter of the document then names, as its whole value. It replaces an older one
+    /// only when the whole document has been written. Raises EFileError.
     virtual void SaveSideFile(const std::string& name, std::string_view bytes) = 0;
     /// One more item has been saved.
     virtual void ProgressStep() = 0;

@@ -66,7 +66,10 @@ std::string GeneralFloatText(double value, int digits) {
 }
 
 TZylDocumentWriter::TZylDocumentWriter(TZylCustomExchange& exchange, std::string_view fileName, TLayout layout)
-    : exchange_(exchange), layout_(layout), fileName_(fileName), sideFileStem_(ExtractFileName(fileName)) {
+    : exchange_(exchange),
+      layout_(layout),
+      sideFileStem_(ExtractFileName(fileName)),
+      files_(exchange, std::string(fileName)) {
     sideFileStem_ = sideFileStem_.substr(0, sideFileStem_.find('.'));
     ReplaceDelimiters(sideFileStem_);  // or the document could not name its own side files
 }
@@ -96,9 +99,9 @@ int TZylDocumentWriter::EndTag() {
         return GetDepth();
     }
     if (tag.HasParams || !layout_.NoDefaultValues) {
-        text_.insert(tag.ParamsEnd, "/");
+        Insert(tag.ParamsEnd, "/");
     } else {
-        text_.resize(tag.Start);
+        Truncate(tag.Start);
         if (!tags_.empty()) --tags_.back().Children;
     }
     return 0;
@@ -111,15 +114,21 @@ void TZylDocumentWriter::KeepTag() {
 void TZylDocumentWriter::addparam(std::string_view name, std::string_view value, bool isDefault) {
     if (tags_.empty()) return;
     TOpenTag& tag = tags_.back();
-    if (!isDefault || !layout_.NoDefaultValues)
-        InsertParam(tag, ParamText(name, value));
-    else if (!tag.HasParams && tag.FirstOmitted.empty())
+    if (!isDefault || !layout_.NoDefaultValues) {
+        const std::string param = ParamText(name, value);
+        InsertParam(tag, param);
+        if (!unmentioned_.empty() && unmentioned_.erase(std::string(value))) {
+            const TZylDocumentFiles::TMention mention{tag.ParamsEnd - value.size() - 1, std::string(value)};
+            mentions_.insert(
+                std::ranges::upper_bound(mentions_, mention.Offset, {}, &TZylDocumentFiles::TMention::Offset), mention);
+        }
+    } else if (!tag.HasParams && tag.FirstOmitted.empty())
         tag.FirstOmitted = ParamText(name, value);
 }
 
 void TZylDocumentWriter::addvalue(std::string_view text) {
     if (tags_.empty()) return;
-    text_.insert(tags_.back().ValueEnd, text);
+    Insert(tags_.back().ValueEnd, text);
     tags_.back().ValueEnd += text.size();
 }
 
@@ -134,10 +143,22 @@ std::string TZylDocumentWriter::ParamText(std::string_view name, std::string_vie
 }
 
 void TZylDocumentWriter::InsertParam(TOpenTag& tag, std::string_view param) {
-    text_.insert(tag.ParamsEnd, param);
+    Insert(tag.ParamsEnd, param);
     tag.ParamsEnd += param.size();
     tag.ValueEnd += param.size();
     tag.HasParams = true;
+}
+
+void TZylDocumentWriter::Insert(std::size_t offset, std::string_view text) {
+    text_.insert(offset, text);
+    const auto later = std::ranges::lower_bound(mentions_, offset, {}, &TZylDocumentFiles::TMention::Offset);
+    for (auto mention = later; mention != mentions_.end(); ++mention) mention->Offset += text.size();
+}
+
+void TZylDocumentWriter::Truncate(std::size_t size) {
+    text_.resize(size);
+    mentions_.erase(std::ranges::lower_bound(mentions_, size, {}, &TZylDocumentFiles::TMention::Offset),
+                    mentions_.end());
 }
 
 void TZylDocumentWriter::AppendLine(std::string_view opening, std::string_view name) {
@@ -170,13 +191,14 @@ std::string TZylDocumentWriter::GetAFilename(std::string_view extension) {
         std::string name = sideFileStem_ + std::to_string(nextSideFile_++) + '.' + std::string(extension);
         // The user has not chosen this name, and a link that came with a stranger's files may lead anywhere.
         std::error_code absent;
-        if (!reservedFiles_.contains(UpperCase(name)) && !std::filesystem::is_symlink(name, absent)) return name;
+        if (reservedFiles_.contains(UpperCase(name)) || std::filesystem::is_symlink(name, absent)) continue;
+        unmentioned_.insert(name);
+        return name;
     }
 }
 
 void TZylDocumentWriter::Commit() {
-    files_.Add(fileName_, text_);
-    files_.Commit();
+    files_.Commit(text_, mentions_);
     if (tooDeep_)
         exchange_.Error(mlWarning, "A load will skip what is nested more than " +
                                        std::to_string(TZylDocumentReader::kMaxNesting) + " levels deep.");

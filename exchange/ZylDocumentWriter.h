@@ -4,8 +4,7 @@
 
 #include <unordered_set>
 
-#include "exchange/ZylCustomExchange.h"
-#include "host/Files.h"
+#include "exchange/ZylDocumentFiles.h"
 
 namespace korvu {
 
@@ -70,11 +69,12 @@ private:
 
     std::string ParamText(std::string_view name, std::string_view value);
     void InsertParam(TOpenTag& tag, std::string_view param);
+    void Insert(std::size_t offset, std::string_view text);
+    void Truncate(std::size_t size);
     void AppendLine(std::string_view opening, std::string_view name);
 
     TZylCustomExchange& exchange_;
     TLayout layout_;
-    std::string fileName_;
     std::string text_;
     std::vector<TOpenTag> tags_;
     bool tooDeep_ = false;
@@ -88,7 +88,11 @@ private:
     std::string sideFileStem_;
     int nextSideFile_ = 0;
     std::unordered_set<std::string> reservedFiles_;
-    TFileBatch files_;
+    /// Handed out, but not yet named by a parameter.
+    std::unordered_set<std::string> unmentioned_;
+    /// By their offsets.
+    std::vector<TZylDocumentFiles::TMention> mentions_;
+    TZylDocumentFiles files_;
 };
 
 }  // namespace korvu

@@ -1,12 +1,16 @@
 #include "host/Files.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/Text.h"
 
@@ -56,8 +60,52 @@ void CheckIsRegularOrAbsent(std::string_view action, const std::string& path) {
         Fail(action, path, "Not a regular file");
 }
 
-/// Qt takes a name that starts with a colon for one of its own resources.
-QString QtPath(const std::string& path) { return QFile::decodeName((fs::path(".") / path).c_str()); }
+std::string Reason(int error = errno) { return std::generic_category().message(error); }
+
+std::function<int(std::string_view call)>& FileCallHook() {
+    static std::function<int(std::string_view call)> hook;
+    return hook;
+}
+
+/// A call to the system that changes a file, unless the test hook makes it fail: then, like the call, it gives -1
+/// and sets errno.
+template <class Function>
+auto Call(std::string_view name, Function function) -> decltype(function()) {
+    if (const auto& hook = FileCallHook())
+        if (const int error = hook(name)) {
+            errno = error;
+            return -1;
+        }
+    return function();
+}
+
+/// False, with errno set, when the file is left.
+bool Remove(const std::string& path) {
+    return Call("remove", [&] { return unlink(path.c_str()); }) == 0;
+}
+
+fs::path FollowLinks(fs::path path) {
+    constexpr int kMostLinks = 40;  // as the system counts them
+    std::error_code error;
+    for (int links = 0; links < kMostLinks && fs::is_symlink(path, error); ++links) {
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+constexpr std::size_t kSuffixSize = 6;
+constexpr int kMostTries = 100;
+constexpr std::string_view kSuffixLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string RandomSuffix() {
+    static std::mt19937 generator{std::random_device()()};
+    std::uniform_int_distribution<std::size_t> pick(0, kSuffixLetters.size() - 1);
+    std::string suffix(kSuffixSize, ' ');
+    for (char& c : suffix) c = kSuffixLetters[pick(generator)];
+    return suffix;
+}
 
 }  // namespace
 
@@ -94,43 +142,76 @@ std::string ReadFile(const std::string& path) {
     return bytes;
 }
 
-void ReplaceFile(const std::string& path, std::string_view bytes) {
-    TFileBatch batch;
-    batch.Add(path, bytes);
-    batch.Commit();
-}
+void ReplaceFile(const std::string& path, std::string_view bytes) { TNewFile(path, bytes).Replace(); }
 
-struct TFileBatch::TPending {
-    explicit TPending(const std::string& path) : Path(path), File(QtPath(path)) {}
+TNewFile::TNewFile(const std::string& path, std::span<const std::string_view> bytes) : path_(FollowLinks(path)) {
+    CheckIsRegularOrAbsent("create", path_);
+    struct stat existing {};
+    const bool replaces = stat(path_.c_str(), &existing) == 0;
 
-    void Check(bool done, std::string_view action) const {
-        if (!done) Fail(action, Path, File.errorString().toStdString());
+    int file = -1;
+    for (int tries = 0; file < 0; ++tries) {
+        temporary_ = path_ + '.' + RandomSuffix();
+        file = Call("create", [&] { return open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+        if (file < 0 && (errno != EEXIST || tries == kMostTries)) {
+            temporary_.clear();
+            Fail("create", path_, Reason());
+        }
     }
-
-    std::string Path;
-    QSaveFile File;
-};
-
-TFileBatch::TFileBatch() = default;
-
-TFileBatch::~TFileBatch() = default;
-
-void TFileBatch::Add(const std::string& path, std::string_view bytes) {
-    constexpr std::size_t kMostOpenFiles = 256;
-    if (pending_.size() == kMostOpenFiles) Commit();
-
-    CheckIsRegularOrAbsent("create", path);
-    auto pending = std::make_unique<TPending>(path);
-    pending->Check(pending->File.open(QIODevice::WriteOnly), "create");
-    const qint64 size = std::ssize(bytes);
-    // Left to flush by itself, commit would overlook a full disk and put the stump in the file's place.
-    pending->Check(pending->File.write(bytes.data(), size) == size && pending->File.flush(), "write");
-    pending_.push_back(std::move(pending));
+    try {
+        if (replaces) fchmod(file, existing.st_mode & 07777);  // as far as the system lets a copy have them
+        for (std::string_view piece : bytes) {
+            while (!piece.empty()) {
+                const ssize_t written = Call("write", [&] { return write(file, piece.data(), piece.size()); });
+                if (written < 0 && errno == EINTR) continue;
+                if (written <= 0) Fail("write", path_, Reason(written == 0 ? ENOSPC : errno));
+                piece.remove_prefix(written);
+            }
+        }
+        // Without it, a crash of the system could leave the new name on a file that has no bytes yet.
+        if (Call("sync", [&] { return fsync(file); }) != 0) Fail("write", path_, Reason());
+        const int closed = close(std::exchange(file, -1));
+        if (Call("close", [&] { return closed; }) != 0) Fail("write", path_, Reason());
+    } catch (...) {
+        if (file >= 0) close(file);
+        Remove(std::exchange(temporary_, {}));
+        throw;
+    }
 }
 
-void TFileBatch::Commit() {
-    for (const auto& pending : std::exchange(pending_, {})) pending->Check(pending->File.commit(), "write");
+TNewFile::~TNewFile() {
+    if (!temporary_.empty()) Remove(temporary_);
 }
+
+void TNewFile::Replace() {
+    if (Call("rename", [&] { return rename(temporary_.c_str(), path_.c_str()); }) != 0)
+        Fail("replace", path_, Reason());
+    temporary_.clear();
+}
+
+void TNewFile::CopyToPath() {
+    // A second name first, which then moves: `path` is never missing.
+    std::string second;
+    for (int tries = 0;; ++tries) {
+        second = path_ + '.' + RandomSuffix();
+        if (Call("link", [&] { return link(temporary_.c_str(), second.c_str()); }) == 0) break;
+        if (errno != EEXIST || tries == kMostTries) {
+            TNewFile(path_, ReadFile(temporary_)).Replace();  // the file system has no second names
+            return;
+        }
+    }
+    if (Call("rename", [&] { return rename(second.c_str(), path_.c_str()); }) != 0) {
+        const std::string reason = Reason();
+        Remove(second);
+        Fail("replace", path_, reason);
+    }
+}
+
+void RemoveFile(const std::string& path) {
+    if (!Remove(path) && errno != ENOENT) Fail("remove", path, Reason());
+}
+
+void SetFileCallHook(std::function<int(std::string_view call)> hook) { FileCallHook() = std::move(hook); }
 
 std::string ExtractFileName(std::string_view path) {
     const std::size_t separator = path.find_last_of("/\\");

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace korvu {
 
@@ -18,26 +18,40 @@ std::size_t FileSize(const std::string& path);
 /// The bytes of a regular file. Raises EFileError.
 std::string ReadFile(const std::string& path);
 
-/// Replaces a file whole or not at all. Raises EFileError.
+/// Replaces a file whole or not at all; a link is followed. Raises EFileError.
 void ReplaceFile(const std::string& path, std::string_view bytes);
 
-/// Replaces files that belong together. The old ones stay until Commit, which needs no more room on the disk; without
-/// it, nothing is left of the new ones. Both operations raise EFileError.
-class TFileBatch {
+/// A file written whole beside the one whose place it is to take, under a name of its own: that one's, a dot and six
+/// letters or digits. What is left of it goes at the end of its scope, unless it is kept. All raise EFileError.
+class TNewFile {
 public:
-    TFileBatch();
-    ~TFileBatch();
+    /// Writes `bytes` one piece after the other. The file gets the permissions of the one at `path`, if there is one.
+    TNewFile(const std::string& path, std::span<const std::string_view> bytes);
+    TNewFile(const std::string& path, std::string_view bytes) : TNewFile(path, std::span(&bytes, 1)) {}
+    TNewFile(const TNewFile&) = delete;
+    TNewFile& operator=(const TNewFile&) = delete;
+    ~TNewFile();
 
-    /// Each file stays open meanwhile, so a batch that has reached 256 is committed first.
-    void Add(const std::string& path, std::string_view bytes);
-    /// In the order of adding.
-    void Commit();
+    /// The name that it was written under.
+    const std::string& TemporaryPath() const { return temporary_; }
+    /// Takes the place of the file at `path`, at once.
+    void Replace();
+    /// Gives `path` the same bytes and stays as it is: a second name for the file, or a copy where there can be none.
+    void CopyToPath();
+    /// Stays on the disk under its own name.
+    void Keep() { temporary_.clear(); }
 
 private:
-    struct TPending;
-
-    std::vector<std::unique_ptr<TPending>> pending_;
+    std::string path_, temporary_;
 };
+
+/// Removes a file; one that is not there is no error. Raises EFileError.
+void RemoveFile(const std::string& path);
+
+/// For tests of what a failure or a kill leaves behind. The hook runs before each call to the system that changes a
+/// file: "create", "write", "sync", "close", "rename", "link" or "remove". An error number other than 0 makes the call
+/// fail with that error, as the system would. An empty hook ends it.
+void SetFileCallHook(std::function<int(std::string_view call)> hook);
 
 /// A path without its folder; both "/" and "\" separate.
 std::string ExtractFileName(std::string_view path);

@@ -1,5 +1,6 @@
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -384,6 +385,123 @@ TEST_F(ZylExchange, ASaveThatDoesNotEndLeavesAllTheOldFiles) {
     EXPECT_TRUE(testing::KilledBySignal(SIGKILL)(status));
     EXPECT_EQ(files(), old);
     ExpectItStillWorks();
+}
+
+/// Two scenes that a save turns into each other: their pictures and points lie in side files, and those of the second
+/// have the names of the first and one more.
+class ZylExchangeSides : public ZylExchange {
+protected:
+    ZylExchangeSides() {
+        for (TZylNode* scene : {&node, &changed}) {
+            const bool changes = scene == &changed;
+            Add<TZylTexture>(scene).Bitmap().SetPixels(1, 2, {clRed, changes ? clBlue : clRed});
+            Add<TZylPointSet>(scene).SetArray(std::array{0.0, 0.0, 0.0, 1.0, 0.0, changes ? 3.0 : 1.0, 0.0, 1.0, 4.0},
+                                              3, 1, mdPoints);
+        }
+        Add<TZylTexture>(&changed).Bitmap().SetPixels(1, 1, {clLime});
+        exchange.SaveToFile(kDocument, &changed);
+        second = Shown();
+        exchange.SaveToFile(kDocument, &node);
+        first = Shown();
+    }
+
+    /// The pixels and the points of the scene in the document.
+    std::vector<std::vector<double>> Shown() {
+        TZylNode loaded(nullptr);
+        exchange.LoadFromFile(kDocument, &loaded);
+        std::vector<std::vector<double>> shown;
+        for (int i = 0; i < loaded.Count(); ++i) {
+            std::vector<double>& values = shown.emplace_back();
+            if (const auto* texture = dynamic_cast<const TZylTexture*>(loaded.GetItems(i)))
+                values.assign(texture->Bitmap().Pixels().begin(), texture->Bitmap().Pixels().end());
+            if (const auto* points = dynamic_cast<const TZylPointSet*>(loaded.GetItems(i)))
+                for (int k = 0; k < points->Points().Count(); ++k)
+                    values.insert(values.end(),
+                                  {points->GetData1d(k).x, points->GetData1d(k).y, points->GetData1d(k).z});
+        }
+        return shown;
+    }
+    static std::map<std::string, std::string> Files() {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(".")) {
+            const std::string name = entry.path().filename().string();
+            files[name] = ReadFile(name);
+        }
+        return files;
+    }
+    static std::set<std::string> Names() {
+        std::set<std::string> names;
+        for (const auto& [name, bytes] : Files()) names.insert(name);
+        return names;
+    }
+
+    static constexpr const char* kDocument = "a.b.xml";
+    TZylNode changed{nullptr};
+    std::vector<std::vector<double>> first, second;
+};
+
+TEST_F(ZylExchangeSides, AKilledSaveLeavesOneWholeScene) {
+    ASSERT_NE(first, second);
+    const std::set<std::string> secondNames{kDocument, "a0.bmp", "a1.int", "a2.bmp"};
+    for (int calls = 1;; ++calls) {
+        SCOPED_TRACE("killed before file call " + std::to_string(calls));
+        const TScratchFolder each;
+        exchange.SaveToFile(kDocument, &node);
+        const pid_t child = fork();
+        if (child == 0) {
+            SetFileCallHook([calls, count = 0](std::string_view) mutable {
+                if (++count == calls) std::raise(SIGKILL);
+                return 0;
+            });
+            try {
+                exchange.SaveToFile(kDocument, &changed);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const bool whole = WIFEXITED(status);
+        ASSERT_TRUE(whole ? WEXITSTATUS(status) == 0 : WTERMSIG(status) == SIGKILL);
+        if (whole) {
+            EXPECT_EQ(Names(), secondNames);
+        }
+
+        const auto shown = Shown();
+        EXPECT_TRUE(shown == first || shown == second);
+        exchange.SaveToFile(kDocument, &changed);
+        EXPECT_EQ(Shown(), second);
+        if (whole) break;
+    }
+}
+
+TEST_F(ZylExchangeSides, AFullDiskIsReportedWhereverItStopsTheSave) {
+    const std::string full = std::generic_category().message(ENOSPC);
+    bool warned = false;
+    for (int calls = 1;; ++calls) {
+        SCOPED_TRACE("the disk is full at file call " + std::to_string(calls));
+        const TScratchFolder each;
+        exchange.SaveToFile(kDocument, &node);
+        const auto old = Files();
+        int count = 0;
+        SetFileCallHook([&](std::string_view) { return ++count == calls ? ENOSPC : 0; });
+        const TScopeExit unhook([] { SetFileCallHook(nullptr); });
+        try {
+            exchange.SaveToFile(kDocument, &changed);
+        } catch (const EFileError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(full));
+            EXPECT_EQ(Files(), old);
+            continue;
+        }
+        // Past the moment when the new document took the place of the old one, the save goes through.
+        SetFileCallHook(nullptr);
+        EXPECT_THAT(Messages(), Each(HasSubstr(full)));
+        warned = warned || !Messages().empty();
+        EXPECT_EQ(Shown(), second);
+        if (count < calls) break;
+    }
+    EXPECT_TRUE(warned);
 }
 
 TEST_F(ZylExchange, SavesMoreSideFilesThanAProcessMayHaveOpen) {
