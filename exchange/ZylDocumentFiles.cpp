@@ -17,11 +17,12 @@
 // 3. Only when names were in the way: each of those files, which nothing names now, gets the bytes of its temporary
 //    twin as a second name for them; a second document, which has the names as they stay, replaces the first; the
 //    temporary files go.
+// 4. Temporary files that killed saves have left of the document's names go; no document names them any more.
 //
 // So the document on disk is always whole, and each file that it names holds the bytes that it was saved with: the
 // old document goes only when the new one takes its place, a file that it names never changes, and a name is reused
 // only when no document names it. The scene's textures that name files of their own keep them: the writer never hands
-// those names out. A failure in steps 1 and 2 takes away what the save has
+// those names out, and they are not taken for leftovers. A failure in steps 1 and 2 takes away what the save has
 // added; one in step 3 leaves the first document.
 
 namespace korvu {
@@ -33,7 +34,7 @@ void RemoveQuietly(const std::string& path) {
     try {
         RemoveFile(path);
     } catch (const EFileError&) {
-        // A file that nothing names does no harm.
+        // A leftover does no harm, and the next save tries again.
     }
 }
 
@@ -55,7 +56,7 @@ void TZylDocumentFiles::Add(const std::string& name, std::string_view bytes) {
     sideFiles_.try_emplace(name, name, bytes);
 }
 
-void TZylDocumentFiles::Commit(std::string_view text, std::span<const TMention> mentions) {
+void TZylDocumentFiles::Commit(std::string_view text, std::span<const TMention> mentions, const TLeftover& isLeftover) {
     // In any letter case, as a document finds a file.
     std::unordered_set<std::string> present;
     for (const std::string& name : NamesIn(".")) present.insert(UpperCase(name));
@@ -100,6 +101,17 @@ void TZylDocumentFiles::Commit(std::string_view text, std::span<const TMention> 
         }
     }
     sideFiles_.clear();
+    RemoveLeftovers(isLeftover);
+}
+
+void TZylDocumentFiles::RemoveLeftovers(const TLeftover& isLeftover) const {
+    for (const std::string& name : NamesIn("."))
+        if (const std::optional<std::string> target = TargetOfNewFile(name); target && isLeftover(name, *target))
+            RemoveQuietly(name);
+    const fs::path document(documentPath_);
+    for (const std::string& name : NamesIn(document.parent_path()))
+        if (TargetOfNewFile(name) == document.filename().string())
+            RemoveQuietly((document.parent_path() / name).string());
 }
 
 }  // namespace korvu

@@ -20,17 +20,22 @@ public:
         std::size_t Offset = 0;
         std::string Name;
     };
+    /// Whether a file of the current directory that was written for `target` but never took its place is to go.
+    using TLeftover = std::function<bool(const std::string& name, std::string_view target)>;
 
     /// `exchange` gets the messages.
     TZylDocumentFiles(TZylCustomExchange& exchange, std::string documentPath);
 
     /// Writes a side file beside its place. Raises EFileError.
     void Add(const std::string& name, std::string_view bytes);
-    /// Puts the document and its side files in the place of the old ones. Raises EFileError while the old files are
-    /// as they were. The mentions are sorted by their offsets.
-    void Commit(std::string_view text, std::span<const TMention> mentions);
+    /// Puts the document and its side files in the place of the old ones, then removes what earlier saves, killed
+    /// in the middle, have left of the document's names. Raises EFileError while the old files are as they were.
+    /// The mentions are sorted by their offsets.
+    void Commit(std::string_view text, std::span<const TMention> mentions, const TLeftover& isLeftover);
 
 private:
+    void RemoveLeftovers(const TLeftover& isLeftover) const;
+
     TZylCustomExchange& exchange_;
     std::string documentPath_;
     std::unordered_map<std::string, TNewFile> sideFiles_;

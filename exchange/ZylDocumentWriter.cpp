@@ -197,8 +197,18 @@ std::string TZylDocumentWriter::GetAFilename(std::string_view extension) {
     }
 }
 
+bool TZylDocumentWriter::IsLeftover(const std::string& name, std::string_view target) const {
+    if (reservedFiles_.contains(UpperCase(name)) || !target.starts_with(sideFileStem_)) return false;
+    const std::string_view numbered = target.substr(sideFileStem_.size());
+    const std::size_t dot = numbered.find('.');
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    return dot > 0 && dot < numbered.size() - 1 && std::ranges::all_of(numbered.substr(0, dot), isDigit) &&
+           numbered.find('.', dot + 1) == std::string_view::npos;
+}
+
 void TZylDocumentWriter::Commit() {
-    files_.Commit(text_, mentions_);
+    files_.Commit(text_, mentions_,
+                  [this](const std::string& name, std::string_view target) { return IsLeftover(name, target); });
     if (tooDeep_)
         exchange_.Error(mlWarning, "A load will skip what is nested more than " +
                                        std::to_string(TZylDocumentReader::kMaxNesting) + " levels deep.");

@@ -71,6 +71,7 @@ private:
     void InsertParam(TOpenTag& tag, std::string_view param);
     void Insert(std::size_t offset, std::string_view text);
     void Truncate(std::size_t size);
+    bool IsLeftover(const std::string& name, std::string_view target) const;
     void AppendLine(std::string_view opening, std::string_view name);
 
     TZylCustomExchange& exchange_;

@@ -99,6 +99,8 @@ constexpr std::size_t kSuffixSize = 6;
 constexpr int kMostTries = 100;
 constexpr std::string_view kSuffixLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
+bool IsLetterOrDigit(char c) { return kSuffixLetters.find(c) != std::string_view::npos; }
+
 std::string RandomSuffix() {
     static std::mt19937 generator{std::random_device()()};
     std::uniform_int_distribution<std::size_t> pick(0, kSuffixLetters.size() - 1);
@@ -205,6 +207,13 @@ void TNewFile::CopyToPath() {
         Remove(second);
         Fail("replace", path_, reason);
     }
+}
+
+std::optional<std::string> TargetOfNewFile(std::string_view name) {
+    const std::size_t dot = name.size() - std::min(name.size(), kSuffixSize + 1);
+    if (dot == 0 || name[dot] != '.' || !std::ranges::all_of(name.substr(dot + 1), IsLetterOrDigit))
+        return std::nullopt;
+    return std::string(name.substr(0, dot));
 }
 
 void RemoveFile(const std::string& path) {

@@ -45,6 +45,9 @@ private:
     std::string path_, temporary_;
 };
 
+/// The file that a TNewFile of that name, without its folder, was written for; nothing for another name.
+std::optional<std::string> TargetOfNewFile(std::string_view name);
+
 /// Removes a file; one that is not there is no error. Raises EFileError.
 void RemoveFile(const std::string& path);
 

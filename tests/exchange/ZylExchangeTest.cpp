@@ -440,7 +440,7 @@ protected:
     std::vector<std::vector<double>> first, second;
 };
 
-TEST_F(ZylExchangeSides, AKilledSaveLeavesOneWholeScene) {
+TEST_F(ZylExchangeSides, AKilledSaveLeavesOneWholeSceneAndTheNextSaveTidiesUp) {
     ASSERT_NE(first, second);
     const std::set<std::string> secondNames{kDocument, "a0.bmp", "a1.int", "a2.bmp"};
     for (int calls = 1;; ++calls) {
@@ -471,6 +471,7 @@ TEST_F(ZylExchangeSides, AKilledSaveLeavesOneWholeScene) {
         const auto shown = Shown();
         EXPECT_TRUE(shown == first || shown == second);
         exchange.SaveToFile(kDocument, &changed);
+        EXPECT_EQ(Names(), secondNames);
         EXPECT_EQ(Shown(), second);
         if (whole) break;
     }
@@ -502,6 +503,24 @@ TEST_F(ZylExchangeSides, AFullDiskIsReportedWhereverItStopsTheSave) {
         if (count < calls) break;
     }
     EXPECT_TRUE(warned);
+}
+
+TEST_F(ZylExchange, ASaveRemovesWhatKilledSavesOfItsDocumentLeft) {
+    TBitmap picture(1, 1);
+    picture.SaveToFile("a1.bmp.Kept00");
+    Add<TZylTexture>().SetFileName("a1.bmp.Kept00");
+    AddTexture(clRed);
+    const std::set<std::string> left{"a.b.xml.WnvByM", "a0.bmp.Ab12Cd", "a3.bmp.QQQQQQ", "a17.int.x0Y9zz"};
+    const std::set<std::string> others{"b0.bmp.WnvByM", "ax.bmp.Ab12Cd", "a0.bmp.Ab12C", "a0.bmp.Ab-2Cd",
+                                       "a.b.xml.bak"};
+    for (const std::set<std::string>& names : {left, others})
+        for (const std::string& name : names) ReplaceFile(name, "left");
+    Save();
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename().string());
+    std::set<std::string> kept = others;
+    kept.insert({"a.b.xml", "a0.bmp", "a1.bmp.Kept00"});
+    EXPECT_EQ(names, kept);
 }
 
 TEST_F(ZylExchange, SavesMoreSideFilesThanAProcessMayHaveOpen) {
