@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 
 #include "host/Files.h"
@@ -22,6 +22,44 @@ TEST(Files, ReplacingKeepsEveryByteAndLeavesNothingElseBehind) {
         EXPECT_EQ(ReadFile(name), bytes);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 3);
+}
+
+TEST(Files, AReplacedFileKeepsItsPermissionsAndALinkLeadsToIt) {
+    const TScratchFolder folder;
+    constexpr auto kPrivate = fs::perms::owner_read | fs::perms::owner_write;
+    ReplaceFile("private", "old");
+    fs::permissions("private", kPrivate);
+    ReplaceFile("private", "new");
+    EXPECT_EQ(fs::status("private").permissions(), kPrivate);
+
+    const mode_t mask = umask(0);
+    umask(mask);
+    ReplaceFile("fresh", "");
+    EXPECT_EQ(static_cast<mode_t>(fs::status("fresh").permissions()), 0666 & ~mask);
+
+    fs::create_symlink("private", "link");
+    ReplaceFile("link", "through the link");
+    EXPECT_TRUE(fs::is_symlink("link"));
+    EXPECT_EQ(ReadFile("private"), "through the link");
+}
+
+TEST(Files, AReplacementThatFailsLeavesTheOldFileAloneAndSaysWhy) {
+    const TScratchFolder folder;
+    ReplaceFile("file", "old");
+    const std::string full = std::generic_category().message(ENOSPC);
+    for (const std::string failing : {"create", "write", "sync", "close", "rename"}) {
+        SCOPED_TRACE(failing);
+        SetFileCallHook([&](std::string_view call) { return call == failing ? ENOSPC : 0; });
+        const TScopeExit unhook([] { SetFileCallHook(nullptr); });
+        try {
+            ReplaceFile("file", "new");
+            ADD_FAILURE();
+        } catch (const EFileError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(full));
+        }
+        EXPECT_EQ(ReadFile("file"), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1);
+    }
 }
 
 TEST(Files, OnlyRegularFilesAreTouched) {
