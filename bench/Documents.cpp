@@ -62,27 +62,28 @@ void MeasureLoad(TFigure& figure) {
 }
 
 /// Ten spheres share each material, so that the references and their targets both grow.
-double SaveAndLoad(int objects, const std::string& path) {
+const TSizedMeasure saveAndLoad = Isolated("save-and-load", [](int objects) {
     TZylNode saved(nullptr), loaded(nullptr);
     TZylMaterial* material = nullptr;
     for (int i = 0; i < objects; ++i) {
         if (i % 10 == 0) material = new TZylMaterial(&saved);
         Add<TZylSphere>(saved).SetMaterial(material);
     }
+    const QTemporaryDir folder;
+    const std::string path = folder.filePath("scene.xml").toStdString();
     TZylExchange exchange(nullptr);
-    const double time = Seconds([&] {
+    const double time = CpuSeconds([&] {
         exchange.SaveToFile(path, &saved);
         exchange.LoadFromFile(path, &loaded);
     });
     Check(loaded.Count() == objects && dynamic_cast<TZylSphere&>(*loaded.GetItems(objects - 1)).Material(),
           "objects or references are missing");
     return time;
-}
+});
 
 void MeasureGrowth(TFigure& figure) {
-    const QTemporaryDir folder;
-    const std::string path = folder.filePath("scene.xml").toStdString();
-    figure.Compare([&] { return SaveAndLoad(100'000, path); }, [&] { return SaveAndLoad(10'000, path); });
+    figure.Runs = 9;
+    figure.Compare(saveAndLoad(100'000), saveAndLoad(10'000));
 }
 
 const bool registered =

@@ -1,12 +1,35 @@
 #include "bench/Figure.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <iomanip>
+#include <iostream>
+#include <map>
 
 namespace korvu {
 namespace {
+
+std::map<std::string, std::function<double(int)>>& IsolatedMeasures() {
+    static std::map<std::string, std::function<double(int)>> measures;
+    return measures;
+}
+
+double MeasureInFreshProcess(const std::string& name, int size) {
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(),
+                  {"--measure", QString::fromStdString(name), QString::number(size)});
+    process.waitForFinished(-1);
+    bool isNumber = false;
+    const double result = process.readAllStandardOutput().trimmed().toDouble(&isNumber);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !isNumber)
+        throw std::runtime_error(name + " of " + std::to_string(size) +
+                                 " in a process of its own: " + process.readAllStandardError().trimmed().toStdString());
+    return result;
+}
 
 double Median(std::vector<double> values) {
     std::ranges::sort(values);
@@ -29,6 +52,24 @@ double CpuSeconds(const std::function<void()>& work) {
 
 TMeasure Timed(std::function<void()> work) {
     return [work = std::move(work)] { return Seconds(work); };
+}
+
+TSizedMeasure Isolated(const std::string& name, std::function<double(int)> measure) {
+    IsolatedMeasures().emplace(name, std::move(measure));
+    return [name](int size) -> TMeasure { return [=] { return MeasureInFreshProcess(name, size); }; };
+}
+
+int PrintIsolatedMeasure(const std::string& name, const std::string& size) {
+    try {
+        const auto& measure = IsolatedMeasures().at(name);
+        const int count = std::stoi(size);
+        measure(count);
+        std::cout << std::setprecision(17) << measure(count) << std::endl;
+        return EXIT_SUCCESS;
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << std::endl;
+        return EXIT_FAILURE;
+    }
 }
 
 void TFigure::Compare(const TMeasure& subject, const TMeasure& baseline, const std::string& label) {

@@ -25,6 +25,19 @@ double CpuSeconds(const std::function<void()>& work);
 /// The measure of the time that all of `work` takes.
 TMeasure Timed(std::function<void()> work);
 
+/// Gives a measure of something at a size, each taken by a fresh process of this program, so that nothing measured
+/// before has shaped its heap, as the other size of a growth figure would:
+///
+///     const TSizedMeasure fillAndClear = Isolated("fill-and-clear", [](int count) { ... return seconds; });
+///     figure.Compare(fillAndClear(100'000), fillAndClear(10'000));
+///
+/// The process takes `measure` twice and gives the second, which finds the code and the allocator warm. Register at
+/// start-up, as with figures.
+using TSizedMeasure = std::function<TMeasure(int size)>;
+TSizedMeasure Isolated(const std::string& name, std::function<double(int size)> measure);
+/// What a fresh process does for Isolated: prints the measure named so on the standard output. Gives the exit code.
+int PrintIsolatedMeasure(const std::string& name, const std::string& size);
+
 /// Raised by a figure whose peer is not installed: `throw ESkipped("libqhull-dev is not installed")`.
 struct ESkipped : std::runtime_error {
     using std::runtime_error::runtime_error;

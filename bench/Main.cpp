@@ -1,4 +1,5 @@
 // Usage: korvu_bench [figure...] [option of Google Benchmark...]
+//        korvu_bench --measure <measure> <size>    (what a figure starts for a measure in a fresh process)
 // Each figure gets one line on the standard output; the medians behind it go to the standard error.
 
 #include <algorithm>
@@ -97,6 +98,10 @@ bool RegisterFigure(const std::string& name, double limit, const std::function<v
 }  // namespace korvu
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--measure") {
+        const korvu::TApplication application(argc, argv);
+        return korvu::PrintIsolatedMeasure(argv[2], argv[3]);
+    }
     benchmark::Initialize(&argc, argv);
     const std::vector<std::string> names(argv + 1, argv + argc);
     const korvu::TApplication application(argc, argv);

@@ -29,7 +29,23 @@ void FreeEveryOtherStrip(TZylPrimitiveObj& mesh) {
     mesh.FreeUnusedPoints();
 }
 
-double WeldingTime(int pointCount) {
+/// The seconds that an operation takes on a terrain of this many points.
+std::function<double(int)> OnTerrain(std::function<void(TZylPrimitiveObj&)> operation) {
+    return [operation = std::move(operation)](int pointCount) {
+        TZylPrimitiveObj mesh(nullptr);
+        BuildTerrain(mesh, pointCount);
+        return CpuSeconds([&] { operation(mesh); });
+    };
+}
+
+const TSizedMeasure calcNormals = Isolated("CalcNormals", OnTerrain(&TZylPrimitiveObj::CalcNormals));
+const TSizedMeasure extrude = Isolated("Extrude", OnTerrain([](auto& mesh) { mesh.Extrude(0.1, 2, true); }));
+const TSizedMeasure setReliefBitmap = Isolated("SetReliefBitmap", [](int pointCount) {
+    const TBitmap relief(256, 256);
+    return OnTerrain([&](auto& mesh) { mesh.SetReliefBitmap(relief, 0.1F, 1, 1); })(pointCount);
+});
+const TSizedMeasure freeUnusedPoints = Isolated("FreeUnusedPoints", OnTerrain(FreeEveryOtherStrip));
+const TSizedMeasure welding = Isolated("welding", [](int pointCount) {
     TZylCustomObj mesh(nullptr);
     return CpuSeconds([&] {
         for (int row = 1; row < pointCount / kColumns; ++row) {
@@ -38,26 +54,16 @@ double WeldingTime(int pointCount) {
                              Hills(row, column - 1));
         }
     });
-}
+});
 
 void Measure(TFigure& figure) {
-    const auto compare = [&](const std::string& label, const std::function<double(int)>& time) {
-        figure.Compare([&] { return time(1'000'000); }, [&] { return time(100'000); }, label);
-    };
-    const auto onTerrain = [](const std::function<void(TZylPrimitiveObj&)>& operation) {
-        return [operation](int pointCount) {
-            TZylPrimitiveObj mesh(nullptr);
-            BuildTerrain(mesh, pointCount);
-            return CpuSeconds([&] { operation(mesh); });
-        };
-    };
-    const TBitmap relief(256, 256);
-    figure.Runs = 5;
-    compare("CalcNormals", onTerrain(&TZylPrimitiveObj::CalcNormals));
-    compare("Extrude", onTerrain([](auto& mesh) { mesh.Extrude(0.1, 2, true); }));
-    compare("SetReliefBitmap", onTerrain([&](auto& mesh) { mesh.SetReliefBitmap(relief, 0.1F, 1, 1); }));
-    compare("FreeUnusedPoints", onTerrain(FreeEveryOtherStrip));
-    compare("welding", WeldingTime);
+    figure.Runs = 9;
+    for (const auto& [label, measure] : {std::pair{"CalcNormals", calcNormals},
+                                         {"Extrude", extrude},
+                                         {"SetReliefBitmap", setReliefBitmap},
+                                         {"FreeUnusedPoints", freeUnusedPoints},
+                                         {"welding", welding}})
+        figure.Compare(measure(1'000'000), measure(100'000), label);
 }
 
 const bool registered = RegisterFigure("mesh-growth", 20, Measure);

@@ -4,14 +4,17 @@
 namespace korvu {
 namespace {
 
-void FillAndClear(int count) {
+const TSizedMeasure fillAndClear = Isolated("fill-and-clear", [](int count) {
     TZylNode node(nullptr);
-    for (int i = 0; i < count; ++i) node.Add(new TZylObject(&node));
-    node.Clear();
-}
+    return CpuSeconds([&] {
+        for (int i = 0; i < count; ++i) node.Add(new TZylObject(&node));
+        node.Clear();
+    });
+});
 
-const bool registered = RegisterFigure("node-growth", 15, [](TFigure& figure) {
-    figure.Compare(Timed([] { FillAndClear(100'000); }), Timed([] { FillAndClear(10'000); }));
+const bool registered = RegisterFigure("node-growth", 20, [](TFigure& figure) {
+    figure.Runs = 15;
+    figure.Compare(fillAndClear(100'000), fillAndClear(10'000));
 });
 
 }  // namespace
