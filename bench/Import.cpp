@@ -131,7 +131,7 @@ template <class Importer>
 bool RegisterImport(const std::string& format, double limit, std::string (*generate)()) {
     RegisterFigure("import-" + format, limit, [=](TFigure& figure) {
         const TModelFile file('.' + format, generate());
-        figure.Runs = 3;
+        figure.Runs = 5;
         figure.Compare([&] { return Import<Importer>(file, Seconds); }, [&] { return AssimpSeconds(file); });
     });
     return RegisterFigure("import-" + format + "-memory", 10, [=](TFigure& figure) {
