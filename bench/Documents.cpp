@@ -86,8 +86,8 @@ void MeasureGrowth(TFigure& figure) {
     figure.Compare(saveAndLoad(100'000), saveAndLoad(10'000));
 }
 
-const bool registered =
-    RegisterFigure("document-load", 2.0, MeasureLoad) && RegisterFigure("document-growth", 15, MeasureGrowth);
+const bool registered = RegisterFigure("document-load", 2.0, MeasureLoad) &&
+                        RegisterFigure("document-growth", kTenfoldGrowthLimit, MeasureGrowth);
 
 }  // namespace
 }  // namespace korvu

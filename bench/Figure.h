@@ -2,8 +2,8 @@
 
 // A figure is the ratio of what something costs to what a baseline costs in the same run, and has a limit:
 //
-//     const bool registered = RegisterFigure("node-growth", 15, [](TFigure& figure) {
-//         figure.Compare(Timed([] { FillAndClear(100'000); }), Timed([] { FillAndClear(10'000); }));
+//     const bool registered = RegisterFigure("document-load", 2.0, [](TFigure& figure) {
+//         figure.Compare(Timed([] { LoadDocument(path); }), Timed([] { WalkXml(path); }));
 //     });
 //
 // The function runs with an application and a display. When it raises, the figure has failed.
@@ -37,6 +37,10 @@ using TSizedMeasure = std::function<TMeasure(int size)>;
 TSizedMeasure Isolated(const std::string& name, std::function<double(int size)> measure);
 /// What a fresh process does for Isolated: prints the measure named so on the standard output. Gives the exit code.
 int PrintIsolatedMeasure(const std::string& name, const std::string& size);
+
+/// The limit of a figure that compares work on ten times as much with work on as much. Linear work gives 10, and up
+/// to about 17 on a busy machine where the larger size no longer fits the processor's caches; quadratic work gives 100.
+constexpr double kTenfoldGrowthLimit = 20;
 
 /// Raised by a figure whose peer is not installed: `throw ESkipped("libqhull-dev is not installed")`.
 struct ESkipped : std::runtime_error {

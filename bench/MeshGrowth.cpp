@@ -66,7 +66,7 @@ void Measure(TFigure& figure) {
         figure.Compare(measure(1'000'000), measure(100'000), label);
 }
 
-const bool registered = RegisterFigure("mesh-growth", 20, Measure);
+const bool registered = RegisterFigure("mesh-growth", kTenfoldGrowthLimit, Measure);
 
 }  // namespace
 }  // namespace korvu
