@@ -28,7 +28,7 @@ TAxes ArbitraryAxes(const TZylMathVector& extrusion) {
 
 /// The angles, in the order roXYZ, that turn the world's axes onto these. The first two bring Z into place, and the
 /// third turns about it from wherever they have left X and Y.
-TZylMathVector GetArbitraryRotation(const TAxes& axes) {
+TZylMathVector RotationOf(const TAxes& axes) {
     const double aboutX = std::atan2(-axes.Z.y, axes.Z.z);
     const double aboutY = std::atan2(axes.Z.x, std::hypot(axes.Z.y, axes.Z.z));
     const TZylMathVector y{0, std::cos(aboutX), std::sin(aboutX)};
@@ -39,13 +39,15 @@ TZylMathVector GetArbitraryRotation(const TAxes& axes) {
 
 }  // namespace
 
+TZylMathVector ExtrusionRotation(const TZylMathVector& extrusion) { return RotationOf(ArbitraryAxes(extrusion)); }
+
 void TDxfPlacement::ApplyTo(TZylTransformation& transformation) const {
     const TAxes axes = ArbitraryAxes(Extrusion);
     const TZylMathVector base = ZylMathRotateVec({Base.x * Scale.x, Base.y * Scale.y, Base.z * Scale.z}, kZAxis, Angle);
     transformation.SetOrder(toTraRotSca);
     transformation.Translation().SetAsMathVector(axes.ToWorld(Point - base));
     transformation.Rotation().SetOrder(roXYZ);
-    transformation.Rotation().SetAsMathVector(GetArbitraryRotation(axes) + kZAxis * Angle);
+    transformation.Rotation().SetAsMathVector(RotationOf(axes) + kZAxis * Angle);
     transformation.Scale().SetAsMathVector(Scale);
 }
 

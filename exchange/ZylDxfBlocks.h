@@ -10,6 +10,10 @@
 
 namespace korvu {
 
+/// The angles in degrees, in the order roXYZ, that turn the world's axes onto those of an extrusion direction by the
+/// format's arbitrary axis rule. The zero vector stands for Z.
+TZylMathVector ExtrusionRotation(const TZylMathVector& extrusion);
+
 /// What an INSERT says about its block's place.
 struct TDxfPlacement {
     /// The block's own origin.

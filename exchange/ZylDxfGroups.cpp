@@ -9,30 +9,11 @@ namespace korvu {
 namespace {
 
 constexpr int kHighestCode = 0xFFFF;
+/// Some editors put it before a text.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view FirstLine(std::string_view text) {
     return {text.begin(), std::ranges::find_if(text, [](char c) { return c == '\n' || c == '\r'; })};
-}
-
-/// Takes the first line off a text. CR, LF and CR LF end a line.
-std::string_view TakeLine(std::string_view& text) {
-    const std::string_view line = FirstLine(text);
-    text.remove_prefix(line.size());
-    if (text.starts_with('\r')) text.remove_prefix(1);
-    if (text.starts_with('\n')) text.remove_prefix(1);
-    return line;
-}
-
-/// Digits among blanks; none at all count as 0.
-std::optional<std::uint16_t> GroupCode(std::string_view line) {
-    int code = 0;
-    for (const char c : line) {
-        if (c == ' ') continue;
-        if (c < '0' || c > '9') return std::nullopt;
-        code = code * 10 + (c - '0');
-        if (code > kHighestCode) return std::nullopt;
-    }
-    return static_cast<std::uint16_t>(code);
 }
 
 double ToNumber(std::string_view text, double byDefault) {
@@ -46,44 +27,62 @@ bool IsControl(char c) { return static_cast<unsigned char>(c) < ' ' && c != '\t'
 
 }  // namespace
 
-std::vector<TDxfGroup> ParseStructure(std::string_view text, const std::function<void(std::size_t)>& onInvalidLine) {
-    text = text.substr(0, text.find('\0'));
-    std::vector<TDxfGroup> groups;
-    groups.reserve(text.size() / sizeof(TDxfGroup));
-    for (std::string_view rest = text; !rest.empty();) {
-        const std::optional<std::uint16_t> code = GroupCode(TakeLine(rest));
+std::optional<int> GroupCode(std::string_view line) {
+    int code = 0;
+    for (const char c : line) {
+        if (c == ' ') continue;
+        if (c < '0' || c > '9') return std::nullopt;
+        code = code * 10 + (c - '0');
+        if (code > kHighestCode) return std::nullopt;
+    }
+    return code;
+}
+
+TDxfStructure ParseStructure(std::string& text, const std::function<void(std::size_t)>& onInvalidLine) {
+    const std::string_view whole = text;
+    const std::size_t end = std::min({whole.find('\0'), whole.size(), kLongestDxfText});
+    TDxfStructure structure;
+    structure.Groups.reserve(end / sizeof(TDxfGroup));
+    std::size_t at = whole.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    // Where the line from `at` ends, and where the next begins.
+    const auto lineEnd = [&] { return std::min(whole.find_first_of("\r\n", at), end); };
+    const auto nextLine = [&](std::size_t stop) { return stop + (whole.substr(stop, 2) == "\r\n" ? 2 : 1); };
+    while (at < end) {
+        const std::size_t codeEnd = lineEnd();
+        const std::optional<int> code = GroupCode(whole.substr(at, codeEnd - at));
+        at = nextLine(codeEnd);
         if (!code) {
-            onInvalidLine(2 * groups.size());
-        } else if (!rest.empty()) {
-            groups.push_back({*code, text.size() - rest.size()});
-            TakeLine(rest);
+            onInvalidLine(2 * structure.Groups.size());
+        } else if (at < end) {
+            const std::size_t valueEnd = lineEnd();
+            structure.Groups.push_back({*code, static_cast<std::uint32_t>(at)});
+            structure.LastValueCut = valueEnd == end;
+            at = nextLine(valueEnd);
+            // The last, at the end of the text; `whole` is not used again then.
+            if (valueEnd == whole.size())
+                text.push_back('\0');
+            else
+                text[valueEnd] = '\0';
         }
     }
-    return groups;
+    return structure;
 }
 
 bool IsDxfText(std::string_view text) {
     // Far enough for a binary file to show a byte that no text has, and near enough to cost nothing.
     constexpr std::size_t kBytesLookedAt = 1024;
     constexpr std::string_view kPadding("\0\x1A", 2);
-    text = WithoutByteOrderMark(text);
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     std::string_view start = text.substr(0, kBytesLookedAt);
     // Some writers fill up the last block of a file.
     if (start.size() == text.size()) start = start.substr(0, start.find_last_not_of(kPadding) + 1);
     return GroupCode(FirstLine(text)) && std::ranges::none_of(start, IsControl);
 }
 
-std::string_view WithoutByteOrderMark(std::string_view text) {
-    constexpr std::string_view kMark = "\xEF\xBB\xBF";
-    return text.starts_with(kMark) ? text.substr(kMark.size()) : text;
-}
-
-bool EndsWhole(std::string_view text, std::vector<TDxfGroup>& groups) {
-    const auto valueOf = [&](const TDxfGroup& group) { return FirstLine(text.substr(group.Start)); };
-    if (std::ranges::any_of(groups, [&](const TDxfGroup& g) { return g.Code == gcEntity && valueOf(g) == "EOF"; }))
-        return true;
-    text = text.substr(0, text.find('\0'));
-    if (!groups.empty() && groups.back().Start + valueOf(groups.back()).size() == text.size()) groups.pop_back();
+bool EndsWhole(std::string_view text, TDxfStructure& structure) {
+    const TDxfRange file(text, structure.Groups);
+    if (file.FindnrbyValue("EOF", gcEntity, 0) < structure.Groups.size()) return true;
+    if (structure.LastValueCut) structure.Groups.pop_back();
     return false;
 }
 
@@ -123,10 +122,13 @@ void TDxfRange::ForEachEntity(const std::function<void(const TDxfRange&)>& visit
 
 TDxfRange TDxfRange::Own() const { return Part(0, findnr(gcEntity, 1)); }
 
-std::string_view TDxfRange::ValueOf(const TDxfGroup& group) const { return FirstLine(text_.substr(group.Start)); }
+std::string_view TDxfRange::ValueOf(const TDxfGroup& group) const {
+    const std::string_view rest = text_.substr(group.Start);
+    return rest.substr(0, rest.find('\0'));
+}
 
 std::size_t TDxfRange::findnr(int code, std::size_t start) const {
-    while (start < groups_.size() && static_cast<int>(groups_[start].Code) != code) ++start;
+    while (start < groups_.size() && code >= 0 && groups_[start].Code != code) ++start;
     return std::min(start, groups_.size());
 }
 
@@ -151,8 +153,9 @@ auto TDxfRange::Converted(std::size_t position, Convert convert) const {
     }
 }
 
-int TDxfRange::GetValue(int code, int byDefault) const {
-    const std::size_t position = findnr(code, 1);
+int TDxfRange::GetValue(int code, int byDefault) const { return IntegerOf(findnr(code, 1), byDefault); }
+
+int TDxfRange::IntegerOf(std::size_t position, int byDefault) const {
     return Converted(position, [=](std::string_view text) { return text.empty() ? byDefault : StrToInt(text); });
 }
 
@@ -162,24 +165,15 @@ double TDxfRange::NumberOf(std::size_t position, double byDefault) const {
     return Converted(position, [=](std::string_view text) { return ToNumber(text, byDefault); });
 }
 
+/// ParseStructure has put a zero byte in place of the line end after each value.
 std::size_t TDxfRange::LineOf(const TDxfGroup& group) const {
     const std::string_view before = text_.substr(0, group.Start);
     std::size_t line = 1;
-    for (std::size_t i = 0; i < before.size(); ++i)
-        if (before[i] == '\n' || (before[i] == '\r' && (i + 1 == before.size() || before[i + 1] != '\n'))) ++line;
-    return line;
-}
-
-TDxfPoint TDxfRange::Findxyz(int code) const {
-    TDxfPoint point;
-    for (double* coordinate : {&point.Value.x, &point.Value.y, &point.Value.z}) {
-        if (const std::size_t position = findnr(code, 1); position < groups_.size()) {
-            *coordinate = NumberOf(position, 0);
-            ++point.Found;
-        }
-        code += 10;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const bool beforeLineFeed = i + 1 < before.size() && before[i + 1] == '\n';
+        if (before[i] == '\n' || ((before[i] == '\r' || before[i] == '\0') && !beforeLineFeed)) ++line;
     }
-    return point;
+    return line;
 }
 
 }  // namespace korvu

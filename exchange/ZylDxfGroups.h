@@ -3,8 +3,10 @@
 // Private to exchange/: the structure of a DXF file. It is made of groups, each a line with a code and a line with a
 // value.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -37,34 +39,49 @@ enum TDxfGroupCode {
 
 /// A large drawing has millions of these, so they are kept small.
 struct TDxfGroup {
-    std::uint64_t Code : 16;
+    std::int32_t Code;
     /// Where in the text the value begins.
-    std::uint64_t Start : 48;
+    std::uint32_t Start;
 };
 
-/// The groups of a text, which ends at its first zero byte. A line that should hold a code and does not is passed
-/// over, and reported with the number of lines taken so far.
-std::vector<TDxfGroup> ParseStructure(std::string_view text, const std::function<void(std::size_t)>& onInvalidLine);
+/// The longest text of which groups can be made.
+inline constexpr std::size_t kLongestDxfText = UINT32_MAX;
+
+/// The groups of a text, which ends at its first zero byte.
+struct TDxfStructure {
+    std::vector<TDxfGroup> Groups;
+    /// The text ends in the middle of the last value's line.
+    bool LastValueCut = false;
+};
+
+/// Makes the groups of a text, no longer than kLongestDxfText, in place: the end of each value's line becomes a
+/// zero byte. A line that should hold a code and does not is passed over, and reported with the number of lines
+/// taken so far.
+TDxfStructure ParseStructure(std::string& text, const std::function<void(std::size_t)>& onInvalidLine);
+/// The code of a line, or nothing: digits among blanks, or blanks alone for 0.
+std::optional<int> GroupCode(std::string_view line);
 
 /// False for bytes that no drawing in text form begins with: a binary file, or one whose first line holds no code.
 bool IsDxfText(std::string_view text);
-/// Without the mark of the encoding that some editors put before a text.
-std::string_view WithoutByteOrderMark(std::string_view text);
 /// False when the groups end before the one that ends a drawing. A value that the end cuts into is then left out.
-bool EndsWhole(std::string_view text, std::vector<TDxfGroup>& groups);
-
-/// A point with the number of its coordinates that were given; the others are 0.
-struct TDxfPoint {
-    TZylMathVector Value;
-    int Found = 0;
-};
+bool EndsWhole(std::string_view text, TDxfStructure& structure);
 
 /// A run of groups of which the first names it: a section, a block, an entity or a header variable. The text and
 /// the groups must outlive it.
 class TDxfRange {
 public:
-    /// A whole file.
+    /// A whole file, of which ParseStructure has made the groups.
     TDxfRange(std::string_view text, std::span<const TDxfGroup> groups) : text_(text), groups_(groups) {}
+
+    /// The groups from `start` on and before `end`, which are cut to the size.
+    TDxfRange Part(std::size_t start, std::size_t end) const {
+        end = std::min(end, groups_.size());
+        return {text_, groups_.subspan(std::min(start, end), end - std::min(start, end))};
+    }
+    std::size_t Size() const { return groups_.size(); }
+    /// Where the range begins among the groups of `whole`, of which it is a part.
+    std::size_t StartIn(const TDxfRange& whole) const { return groups_.data() - whole.groups_.data(); }
+    std::string_view ValueOf(const TDxfGroup& group) const;
 
     /// Each is empty when the file has no such thing.
     TDxfRange Section(std::string_view name) const;
@@ -87,24 +104,21 @@ public:
     std::string_view GetValue(int code) const;
     int GetValue(int code, int byDefault) const;
     double GetValue(int code, double byDefault) const;
-    /// `code` is that of the point's x.
-    TDxfPoint Findxyz(int code) const;
+
+    /// These give the position from `start` on of the next group with that code, or that code and value; the size
+    /// when there is none. A negative code takes any.
+    std::size_t findnr(int code, std::size_t start) const;
+    std::size_t FindnrbyValue(std::string_view value, int code, std::size_t start) const;
+    /// The number at `position`, or the default when it is past the end or empty. One that is none, or is not
+    /// finite, raises EConvertError, which names the line.
+    double NumberOf(std::size_t position, double byDefault) const;
+    int IntegerOf(std::size_t position, int byDefault) const;
 
 private:
-    std::string_view ValueOf(const TDxfGroup& group) const;
-    /// These raise EConvertError, which names the line, for a value at `position` that does not convert; a
-    /// position past the end gives what an empty value gives.
-    double NumberOf(std::size_t position, double byDefault) const;
     template <class Convert>
     auto Converted(std::size_t position, Convert convert) const;
     /// Counted from 1.
     std::size_t LineOf(const TDxfGroup& group) const;
-
-    /// These give the position from `start` on of the next group with that code, or that code and value; the size
-    /// when there is none.
-    std::size_t findnr(int code, std::size_t start) const;
-    std::size_t FindnrbyValue(std::string_view value, int code, std::size_t start) const;
-    TDxfRange Part(std::size_t start, std::size_t end) const { return {text_, groups_.subspan(start, end - start)}; }
 
     std::string_view text_;
     std::span<const TDxfGroup> groups_;

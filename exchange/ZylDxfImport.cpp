@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "exchange/ZylDxfBlocks.h"
-#include "exchange/ZylDxfLayer.h"
-#include "exchange/ZylImport.h"
+#include "exchange/ZylDxfImportScene.h"
 #include "host/Files.h"
 #include "host/Published.h"
 
@@ -13,10 +11,6 @@ namespace korvu {
 namespace {
 
 const bool registered = RegisterComponents(kCorePage, {&TZylDXFImport::Class()});
-
-/// The colours of the layers, in turn.
-constexpr TColor ColorArray[] = {clMaroon, clGreen,  clOlive, clNavy,    clPurple, clTeal,   clGray, clSilver, clRed,
-                                 clLime,   clYellow, clBlue,  clFuchsia, clAqua,   clSilver, clGray, clWhite};
 
 /// The three components, each after a blank and with two decimals.
 std::string SizeToText(const TZylMathVector& size) {
@@ -39,210 +33,11 @@ bool FitToUnit(TZylNode& node, const TZylMathVector& size) {
     return fits;
 }
 
-std::string BlockName(const TDxfRange& range) {
-    return std::string(range.GetValue(gcName).substr(0, kLongestImportedName));
-}
-
-std::string RefusalText(TDxfBlocks::TVerdict verdict) {
-    switch (verdict) {
-        case TDxfBlocks::TVerdict::Recursive: return "the block inserts itself";
-        case TDxfBlocks::TVerdict::TooDeep:
-            return "more than " + std::to_string(TDxfBlocks::kMostLevels) + " levels of insertions";
-        case TDxfBlocks::TVerdict::TooManyPoints:
-            return "the insertions expand to more than " + std::to_string(TDxfBlocks::kMostPoints) + " points";
-        default: return "the insertions expand to more than " + std::to_string(TDxfBlocks::kMostItems) + " items";
-    }
-}
-
-/// A large mesh that grows point by point takes twice as long to fill as one that has its room from the start.
-std::unordered_map<std::string_view, int> LikelyPointsByLayer(const TDxfRange& range) {
-    std::unordered_map<std::string_view, int> counts;
-    range.ForEachEntity([&](const TDxfRange& entity) {
-        int& count = counts[entity.GetValue(gcLayer)];
-        count = std::min(count + TDxfLayer::LikelyPoints(entity), kMaxMeshPoints);
-    });
-    return counts;
-}
-
-/// Builds the scene from the groups of a file.
-class TDxfBuilder {
-public:
-    TDxfBuilder(TZylDXFImport& importer, TZylNode& root, const TDxfRange& file)
-        : importer_(&importer),
-          root_(&root),
-          file_(file),
-          drawing_(file.Section("ENTITIES")),
-          blocks_(file.Section("BLOCKS"), drawing_) {}
-
-    void execute();
-
-private:
-    struct TBlock {
-        TLink<TZylNode> Node;
-        TZylMathVector Base;
-    };
-
-    bool FindScales();
-    void SetOptimalScale();
-    void ReadBlocks();
-
-    void parseblock(const TDxfRange& range, const TLink<TZylNode>& node);
-    void ReadEntity(const TDxfRange& entity, TZylNode& node);
-    void ReadPolyline(const TDxfRange& polyline, TZylNode& node);
-    void parseinsert(const TDxfRange& insert, TZylNode& node);
-
-    void TakeOverLayers(const TZylNode& node);
-    TDxfLayer& FindLayer(const TDxfRange& entity, TZylNode& node);
-
-    void Report(int level, const std::string& message) const { Alive(importer_).Error(level, message); }
-    void ReportUnread(const TDxfRange& entity) const {
-        Report(mlWarning, "Section " + std::string(entity.Name()) + " is not parsed.");
-    }
-
-    TLink<TZylDXFImport> importer_;
-    TLink<TZylNode> root_;
-    TDxfRange file_;
-    TDxfRange drawing_;
-    TDxfBlocks blocks_;
-    /// In step with the blocks of the file.
-    std::vector<TBlock> built_;
-    TDxfExtents extents_;
-    /// The meshes of the node that is being read, by name.
-    std::unordered_map<std::string, TDxfLayer> layers_;
-    std::unordered_map<std::string_view, int> likelyPoints_;
-    /// In which order the names of all meshes were met, by name in capitals.
-    std::unordered_map<std::string, std::size_t> layerNumbers_;
-};
-
-void TDxfBuilder::execute() {
-    const bool scaled = FindScales();
-    ReadBlocks();
-    parseblock(drawing_, root_);
-    if (!scaled) SetOptimalScale();
-
-    Report(mlInformation, std::to_string(layerNumbers_.size()) + " Layers found");
-    Report(mlInformation, std::to_string(Alive(root_).CountAllItems(false)) + " SubItems");
-    Report(mlInformation, std::to_string(Alive(root_).GetAnchor()->CountAllItems(false)) + " AnchorItems");
-}
-
-/// False when the header has no extents, or those of an empty drawing, which run from 1e20 to -1e20.
-bool TDxfBuilder::FindScales() {
-    const TDxfPoint min = file_.Variable("$EXTMIN").Findxyz(gcPoint);
-    const TDxfPoint max = file_.Variable("$EXTMAX").Findxyz(gcPoint);
-    const TZylMathVector size = max.Found > 0 ? max.Value - min.Value : min.Value;
-    Report(mlInformation, "Dimensions:" + SizeToText(size));
-    return FitToUnit(Alive(root_), size);
-}
-
-void TDxfBuilder::SetOptimalScale() {
-    Report(mlInformation, "SetOptimalScale to" + SizeToText(extents_.Size()));
-    FitToUnit(Alive(root_), extents_.Size());
-}
-
-void TDxfBuilder::ReadBlocks() {
-    // A block may insert one that comes later, so all of their nodes are made first.
-    for (const TDxfRange& block : blocks_.Blocks()) {
-        const TZylMathVector base = block.Own().Findxyz(gcPoint).Value;
-        TZylNode& anchor = *Alive(root_).GetAnchor();
-        auto* const node = new TZylNode(&anchor);
-        node->SetObjectName(BlockName(block));
-        // Where the block begins among the groups of the file.
-        node->SetTag(static_cast<int>(&block.Head() - &file_.Head()));
-        built_.push_back({TLink(node), base});
-        anchor.Add(node);
-    }
-    for (std::size_t i = 0; i < built_.size(); ++i) {
-        parseblock(blocks_.Blocks()[i], built_[i].Node);
-        if (const TZylNode& node = Alive(built_[i].Node); node.Count() == 0)
-            Report(mlHint, "Blocknode " + node.ObjectName() + " has no Items.");
-    }
-}
-
-void TDxfBuilder::parseblock(const TDxfRange& range, const TLink<TZylNode>& node) {
-    TakeOverLayers(Alive(node));
-    likelyPoints_ = LikelyPointsByLayer(range);
-    range.ForEachEntity([&](const TDxfRange& entity) {
-        Alive(importer_).SubProgressStep();
-        ReadEntity(entity, Alive(node));
-    });
-}
-
-void TDxfBuilder::ReadEntity(const TDxfRange& entity, TZylNode& node) {
-    const std::string_view name = entity.Name();
-    if (name == "LINE") return FindLayer(entity, node).parseline(entity);
-    if (name == "ARC" || name == "CIRCLE") return FindLayer(entity, node).parsearc(entity);
-    if (name == "3DFACE" || name == "SOLID") return FindLayer(entity, node).parse3dface(entity);
-    if (name == "POLYLINE") return ReadPolyline(entity, node);
-    if (name == "INSERT") return parseinsert(entity, node);
-    ReportUnread(entity);
-}
-
-void TDxfBuilder::ReadPolyline(const TDxfRange& polyline, TZylNode& node) {
-    if (const int skipped = FindLayer(polyline.Own(), node).parsepolygon(polyline))
-        Report(mlError, "POLYLINE: " + std::to_string(skipped) + " face[s] with invalid point indices skipped.");
-    // Where the SEQEND is missing, the polyline has taken in all that follows it.
-    polyline.ForEachEntity([&](const TDxfRange& part) {
-        if (part.Name() != "VERTEX") ReportUnread(part);
-    });
-}
-
-void TDxfBuilder::parseinsert(const TDxfRange& insert, TZylNode& node) {
-    const int position = blocks_.BlockOf(insert);
-    if (position < 0) return;
-    if (const auto verdict = blocks_.Verdict(insert); verdict != TDxfBlocks::TVerdict::Accepted)
-        return Report(mlError, "INSERT of block " + BlockName(insert) + " skipped: " + RefusalText(verdict) + '.');
-
-    const TDxfPlacement placement{
-        .Base = built_[position].Base,
-        .Scale = {insert.GetValue(gcScaleX, 1.0), insert.GetValue(gcScaleY, 1.0), insert.GetValue(gcScaleZ, 1.0)},
-        .Angle = insert.GetValue(gcAngle, 0.0),
-        .Point = extents_.Findxyz(insert, gcPoint).Value,
-        .Extrusion = extents_.Findxyz(insert, gcExtrusion).Value};
-    TZylNode& block = Alive(built_[position].Node);
-
-    auto* const insertion = new TZylNode(&node);
-    insertion->SetTag(getunifiedId());
-    insertion->SetObjectName(std::string(insert.GetValue(gcLayer)) + "_#" + std::to_string(getunifiedId()));
-    placement.ApplyTo(insertion->Transformation());
-    insertion->AddIndirect(&block);
-    node.Add(insertion);
-}
-
-/// An import adds to the meshes that an earlier one has left in the node.
-void TDxfBuilder::TakeOverLayers(const TZylNode& node) {
-    layers_ = decltype(layers_)();  // clear() would keep the buckets, and go through them for every block
-    for (int i = 0; i < node.Count(); ++i) {
-        TZylRender* const item = node.GetItems(i);
-        if (item) layers_.erase(item->ObjectName());
-        if (auto* mesh = dynamic_cast<TZylPrimitiveObj*>(item))
-            layers_.try_emplace(mesh->ObjectName(), *mesh, extents_);
-    }
-}
-
-TDxfLayer& TDxfBuilder::FindLayer(const TDxfRange& entity, TZylNode& node) {
-    const std::string name = std::string(entity.GetValue(gcLayer)) + node.ObjectName();
-    const std::size_t number = layerNumbers_.try_emplace(UpperCase(name), layerNumbers_.size()).first->second;
-    if (const auto found = layers_.find(name); found != layers_.end() && found->second.HasMesh()) return found->second;
-
-    auto* const mesh = new TZylPrimitiveObj(&node);
-    mesh->SetObjectName(name);
-    mesh->SetStoreMode(smAll);
-    mesh->SetInited(true);
-    mesh->Points().SetDefineArrays({daVertex, daNormal, daColor});
-    mesh->Points().SetRenderArrays({daVertex, daNormal, daColor});
-    mesh->Points().SetSize(likelyPoints_[entity.GetValue(gcLayer)]);
-    mesh->Color().SetColor(ColorArray[number % std::size(ColorArray)]);
-    TDxfLayer& layer = layers_.insert_or_assign(name, TDxfLayer(*mesh, extents_)).first->second;
-    node.Add(mesh);
-    return layer;
-}
-
 }  // namespace
 
-int getunifiedId() {
-    static int last = 0;
-    return ++last;
-}
+TZylDXFImport::TZylDXFImport(TComponent* owner) : TZylCustomExchange(owner), table_(std::make_unique<TTable>()) {}
+
+TZylDXFImport::~TZylDXFImport() = default;
 
 const TClass& TZylDXFImport::Class() {
     static const TClass info = Describe<TZylDXFImport, TZylCustomExchange>("TZylDXFImport");
@@ -251,25 +46,172 @@ const TClass& TZylDXFImport::Class() {
 
 void TZylDXFImport::LoadFromFile(const std::string& fileName) {
     RunImport(*this, busy_, [&] {
+        const TLink<TZylDXFImport> self(this);
+        // However the load ends, the next one finds no table. A handler may have destroyed the importer.
+        const TScopeExit freeTable([&] {
+            if (self) cleararrays();
+        });
         Clear();
         BeginSteps(2);
-        const std::string file = ReadFile(fileName);
+        cleararrays();
+        table_->Pool = ReadFile(fileName);
         const std::string quoted = '"' + fileName + '"';
-        if (!IsDxfText(file)) return Error(mlCritical, "File " + quoted + " is no DXF text file");
-        const std::string_view text = WithoutByteOrderMark(file);
-        std::vector<TDxfGroup> groups = ParseStructure(text, [&](std::size_t line) {
-            Error(mlError, "Invalid Line " + std::to_string(line) + " ; Number expected->Ignored.");
-        });
-        const bool whole = EndsWhole(text, groups);
+        if (!IsDxfText(table_->Pool)) return Error(mlCritical, "File " + quoted + " is no DXF text file");
+        Parse();
+        const bool whole = EndsWhole(table_->Pool, table_->Structure);
 
-        const TLink<TZylDXFImport> self(this);
         const TLink<TZylNode> node(ObjectNode());
-        const bool build = node && !groups.empty();
+        const bool build = node && getcount() > 0;
         ProgressStep();
-        Alive(self).Error(mlInformation, std::to_string(2 * groups.size()) + " Key(s) found");
-        if (!whole) Alive(self).Error(mlError, "File " + quoted + " is cut short: it ends before its EOF.");
-        if (build) TDxfBuilder(*this, Alive(node), {text, groups}).execute();
+        Alive(self).setoptimalsize();
+        Error(mlInformation, std::to_string(2 * getcount()) + " Key(s) found");
+        if (!whole) Error(mlError, "File " + quoted + " is cut short: it ends before its EOF.");
+        if (build) execute(Alive(node));
     });
+}
+
+void TZylDXFImport::Clear() {
+    TZylCustomExchange::Clear();
+    foundIndex_ = 0;
+    rangeStart_ = 0;
+}
+
+void TZylDXFImport::ParseStructure(std::string_view text) {
+    cleararrays();
+    table_->Pool = text;
+    Parse();
+}
+
+void TZylDXFImport::Parse() {
+    table_->Structure = korvu::ParseStructure(table_->Pool, [&](std::size_t entries) {
+        Error(mlError, "Invalid Line " + std::to_string(entries) + " ; Number expected->Ignored.");
+    });
+    table_->PendingCode.reset();
+}
+
+bool TZylDXFImport::AddKey(int value, bool force) {
+    if (value < 0 && !force) return false;
+    if (!table_->PendingCode) {
+        table_->PendingCode = value;
+    } else {
+        if (std::cmp_greater_equal(value, table_->Pool.size())) return false;
+        table_->Structure.Groups.push_back({*table_->PendingCode, static_cast<std::uint32_t>(value)});
+        table_->PendingCode.reset();
+    }
+    return true;
+}
+
+std::size_t TZylDXFImport::addstr(std::string_view text, std::size_t length) {
+    const std::size_t start = table_->Pool.size();
+    length = std::min(length, text.size());
+    if (start + length >= kLongestDxfText) throw Exception("The values of the groups would be too long.");
+    table_->Pool.append(text.substr(0, length)).push_back('\0');
+    AddKey(static_cast<int>(start), true);
+    return table_->Pool.size();
+}
+
+void TZylDXFImport::setoptimalsize() {
+    table_->Pool.shrink_to_fit();
+    table_->Structure.Groups.shrink_to_fit();
+}
+
+void TZylDXFImport::cleararrays() {
+    scene_.reset();
+    *table_ = {};
+}
+
+int TZylDXFImport::getcount() const { return static_cast<int>(table_->Structure.Groups.size()); }
+
+int TZylDXFImport::getkey(int index) const { return table_->Structure.Groups.at(index).Code; }
+
+std::string_view TZylDXFImport::getstr(int index) const { return Table().ValueOf(table_->Structure.Groups.at(index)); }
+
+TDxfRange TZylDXFImport::Table() const { return {table_->Pool, table_->Structure.Groups}; }
+
+TDxfRange TZylDXFImport::Range() const { return Table().Part(std::max(rangeStart_, 0), std::max(rangeEnd_, 0)); }
+
+bool TZylDXFImport::Search(int code, int start, int count, const std::function<bool(std::size_t)>& accept) {
+    const auto size = static_cast<std::int64_t>(table_->Structure.Groups.size());
+    const std::int64_t end = count < 0 ? size : std::clamp<std::int64_t>(std::int64_t{start} + count, 0, size);
+    const TDxfRange range = Table().Part(0, end);
+    for (std::size_t at = range.findnr(code, std::clamp<std::int64_t>(start, 0, end)); at < range.Size();
+         at = range.findnr(code, at + 1)) {
+        if (!accept(at)) continue;
+        foundIndex_ = static_cast<int>(at);
+        return true;
+    }
+    return false;
+}
+
+bool TZylDXFImport::findnr(int code, int start, int count) {
+    return Search(code, start, count, [](std::size_t) { return true; });
+}
+
+bool TZylDXFImport::FindnrbyValue(std::string_view text, int code, int start, int count) {
+    return Search(-1, start, count, [&](std::size_t at) {
+        const TDxfGroup& group = table_->Structure.Groups[at];
+        return Table().ValueOf(group) == text && (std::cmp_equal(at, start) || code < 0 || group.Code == code);
+    });
+}
+
+void TZylDXFImport::SetRange(int start, int end) {
+    rangeStart_ = start;
+    rangeEnd_ = end;
+}
+
+int TZylDXFImport::Findxyz(int start, int count, int offset) {
+    const int oldStart = rangeStart_, oldEnd = rangeEnd_;
+    SetRange(start, start + count);
+    const TDxfRange range = Range();
+    coordinates_ = {};
+    int found = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const std::size_t position = range.findnr(gcPoint + offset + 10 * axis, 0);
+        if (position == range.Size()) continue;
+        const double value = range.NumberOf(position, 0);
+        (&coordinates_.x)[axis] = value;
+        (&min_.x)[axis] = std::min((&min_.x)[axis], value);
+        (&max_.x)[axis] = std::max((&max_.x)[axis], value);
+        ++found;
+    }
+    SetRange(oldStart, oldEnd);
+    return found;
+}
+
+int TZylDXFImport::Findxyz(int offset) { return Findxyz(rangeStart_, rangeEnd_ - rangeStart_, offset); }
+
+int TZylDXFImport::FindVertex(int start, int count, int offset, int& flags) {
+    const int found = Findxyz(start, count, offset);
+    if (found > 0) {
+        const TDxfRange vertex = Table().Part(std::max(start, 0), std::max(start + count, 0));
+        flags = vertex.IntegerOf(vertex.findnr(gcFlags, 0), flags);
+    }
+    return found;
+}
+
+int TZylDXFImport::FindVertex(int offset, int& flags) {
+    return FindVertex(rangeStart_ + 1, rangeEnd_ - rangeStart_ - 1, offset, flags);
+}
+
+void TZylDXFImport::FindScales(TZylNode& node) {
+    // The extents of an empty drawing run from 1e20 to -1e20, so they are measured apart from the points.
+    const auto variable = [&](std::string_view name) {
+        const TDxfRange extent = Table().Variable(name);
+        if (extent.Size() == 0) return std::pair(0, ZEROVEC);
+        const int found = Findxyz(static_cast<int>(extent.StartIn(Table())), static_cast<int>(extent.Size()), 0);
+        return std::pair(found, coordinates_);
+    };
+    const auto [minFound, min] = variable("$EXTMIN");
+    const auto [maxFound, max] = variable("$EXTMAX");
+    min_ = max_ = {};
+    const TZylMathVector size = maxFound > 0 ? max - min : min;
+    Error(mlInformation, "Dimensions:" + SizeToText(size));
+    scaled_ = FitToUnit(node, size);
+}
+
+void TZylDXFImport::SetOptimalScale() {
+    Error(mlInformation, "SetOptimalScale to" + SizeToText(max_ - min_));
+    if (TZylNode* const node = ObjectNode()) FitToUnit(*node, max_ - min_);
 }
 
 }  // namespace korvu

@@ -12,7 +12,7 @@ constexpr int kClosed = 1, kPolygonMesh = 16, kPolyface = 64;
 // The flags of a VERTEX. A point of a polyface mesh has both, a face record only the second.
 constexpr int kMeshPoint = 64, kOfPolyface = 128;
 
-TColor PalletColor(int number) {
+TColor NumberedColor(int number) {
     switch (number) {
         case 11: return RGB(255, 144, 144);
         case 21: return RGB(255, 172, 144);
@@ -27,54 +27,32 @@ TColor PalletColor(int number) {
     }
 }
 
-/// The corners of a face of a polyface mesh, counted from 0.
-struct TFaceRecord {
-    explicit TFaceRecord(const TDxfRange& vertex) {
-        // The file counts from 1, with 0 for no corner and a minus for one whose edge is invisible.
-        for (int k = 0; k < 4; ++k)
-            if (const int value = vertex.GetValue(gcFaceIndex + k, 0))
-                Corners[Count++] = value > 0 ? value - 1 : -(value + 1);
-    }
-
-    bool Fits(int pointCount) const { return Count >= 3 && std::ranges::max(Corners) < pointCount; }
-
-    std::array<int, 4> Corners{};
-    int Count = 0;
-};
-
-struct TVertices {
-    std::vector<TZylMathVector> Points;
-    std::vector<TFaceRecord> Faces;
-};
-
-TVertices ReadVertices(const TDxfRange& polyline, TDxfExtents& extents) {
-    const double elevation = polyline.GetValue(gcElevation, 0.0);
-    TVertices vertices;
-    int flags = 0;
-    polyline.ForEachEntity([&](const TDxfRange& vertex) {
-        if (vertex.Name() != "VERTEX") return;
-        TDxfPoint point = extents.Findxyz(vertex, gcPoint);
-        if (point.Found == 0) return;
-        if (point.Found == 2) point.Value.z = elevation;
-        flags = vertex.GetValue(gcFlags, flags);
-        if ((flags & (kMeshPoint | kOfPolyface)) == kOfPolyface)
-            vertices.Faces.emplace_back(vertex);
-        else
-            vertices.Points.push_back(point.Value);
-    });
-    return vertices;
-}
-
 int FaceType(int corners) { return corners == 4 ? GL_QUADS : GL_TRIANGLES; }
 
 }  // namespace
 
-TDxfPoint TDxfExtents::Findxyz(const TDxfRange& entity, int code) {
-    const TDxfPoint point = entity.Findxyz(code);
-    const auto [x, y, z] = point.Value;
-    min_ = {std::min(min_.x, x), std::min(min_.y, y), std::min(min_.z, z)};
-    max_ = {std::max(max_.x, x), std::max(max_.y, y), std::max(max_.z, z)};
-    return point;
+TZylColorParams PalletColor(const TZylPrimitiveObj& mesh, int number) {
+    return number < 0 ? mesh.Color().GetParams() : ColorParams(NumberedColor(number));
+}
+
+int FirstListOf(const TZylPrimitiveObj& mesh, int type) {
+    int position = 0;
+    while (position < mesh.PrimitiveCount() && mesh.GetPrimitive(position)->Type() != type) ++position;
+    return position;
+}
+
+TDxfFaceRecord::TDxfFaceRecord(const TDxfRange& vertex) {
+    // The file counts from 1, with 0 for no corner and a minus for one whose edge is invisible.
+    for (int k = 0; k < 4; ++k)
+        if (const int value = vertex.GetValue(gcFaceIndex + k, 0))
+            Corners[Count++] = value > 0 ? value - 1 : -(value + 1);
+}
+
+void TDxfVertices::Add(const TDxfRange& vertex, const TZylMathVector& point, int flags) {
+    if ((flags & (kMeshPoint | kOfPolyface)) == kOfPolyface)
+        Faces.emplace_back(vertex);
+    else
+        Points.push_back(point);
 }
 
 int TDxfLayer::LikelyPoints(const TDxfRange& entity) {
@@ -91,20 +69,17 @@ std::int64_t TDxfLayer::MostPoints(const TDxfRange& entity) {
     return std::max<std::int64_t>(count, 1);
 }
 
-void TDxfLayer::parseline(const TDxfRange& line) {
-    const std::array ends{extents_->Findxyz(line, gcPoint).Value, extents_->Findxyz(line, gcPoint + 1).Value};
-    FindPrimitive(GL_LINES).AddRange(AddPoints(ends), 2);
+void TDxfLayer::AddLine(const TZylMathVector& start, const TZylMathVector& end) {
+    FindPrimitive(GL_LINES).AddRange(AddPoints(std::array{start, end}), 2);
 }
 
-int TDxfLayer::parsepolygon(const TDxfRange& polyline) {
-    const int colorNumber = polyline.Own().GetValue(gcColor, kLayerColor);
-    const int flags = polyline.Own().GetValue(gcFlags, 0);
-    auto [points, faces] = ReadVertices(polyline, *extents_);
+int TDxfLayer::AddPolyline(TDxfVertices vertices, int flags, int colorNumber) {
+    auto& [points, faces] = vertices;
     const int count = static_cast<int>(points.size());
-    const auto skipped = std::erase_if(faces, [=](const TFaceRecord& face) { return !face.Fits(count); });
+    const auto skipped = std::erase_if(faces, [=](const TDxfFaceRecord& face) { return !face.Fits(count); });
 
     const int base = AddPoints(points, colorNumber);
-    for (const TFaceRecord& face : faces) {
+    for (const TDxfFaceRecord& face : faces) {
         TZylPrimitiveArray& list = FindPrimitive(FaceType(face.Count));
         for (int k = 0; k < face.Count; ++k) list.AddIndex(base + face.Corners[k]);
     }
@@ -120,44 +95,29 @@ TZylPrimitiveArray& TDxfLayer::OutlineList(int count, int flags) {
     return Mesh().NewPrimitiveArray(flags & kClosed ? GL_LINE_LOOP : GL_LINE_STRIP);
 }
 
-void TDxfLayer::parsearc(const TDxfRange& arc) {
-    const double radius = arc.GetValue(gcRadius, 1.0);
-    const double start = arc.GetValue(gcAngle, 0.0);
-    const double end = arc.GetValue(gcEndAngle, 360.0);
+void TDxfLayer::AddArc(const std::optional<TZylMathVector>& centre, double radius, double start, double end) {
     const double sweep = start < end ? end - start : 360 - (start - end);
-    const TDxfPoint centre = extents_->Findxyz(arc, gcPoint);
-
     TZylPrimitiveArray& strip = Mesh().NewPrimitiveArray(GL_LINE_STRIP);
-    if (centre.Found == 0) return;
+    if (!centre) return;
     std::array<TZylMathVector, kArcSegments + 1> points;
     for (int i = 0; i <= kArcSegments; ++i) {
         const double angle = Radians(end - sweep * i / kArcSegments);
-        points[i] = centre.Value + radius * ToVec(std::cos(angle), std::sin(angle), 0);
+        points[i] = *centre + radius * ToVec(std::cos(angle), std::sin(angle), 0);
     }
     strip.AddRange(AddPoints(points), kArcSegments + 1);
 }
 
-void TDxfLayer::parse3dface(const TDxfRange& face) {
-    // A solid's corners run zigzag. A triangle of either kind repeats its last corner.
-    const std::array order = face.Name() == "SOLID" ? std::array{0, 1, 3, 2} : std::array{0, 1, 2, 3};
-    std::array<TZylMathVector, 4> corners;
-    int count = 0;
-    for (const int k : order) {
-        const TDxfPoint corner = extents_->Findxyz(face, gcPoint + k);
-        const bool repeated = k >= 2 && count > 0 && corner.Value == corners[count - 1];
-        if (corner.Found > 0 && !repeated) corners[count++] = corner.Value;
-    }
-    if (count < 3) return;
-
+void TDxfLayer::AddFace(std::span<const TZylMathVector> corners) {
     TZylPrimitivePoints& points = Mesh().Points();
     if (!points.DefineArrays().Contains(daFlag)) points.Define({daFlag});
-    const int first = AddPoints(std::span(corners).first(count));
+    const int first = AddPoints(corners);
+    const int count = static_cast<int>(corners.size());
     for (int i = first; i < first + count; ++i) points.SetShared(i, true, true);
     FindPrimitive(FaceType(count)).AddRange(first, count);
 }
 
 int TDxfLayer::AddPoints(std::span<const TZylMathVector> positions, int colorNumber) {
-    const TZylColorParams color = colorNumber < 0 ? Mesh().Color().GetParams() : ColorParams(PalletColor(colorNumber));
+    const TZylColorParams color = PalletColor(Mesh(), colorNumber);
     TZylPrimitivePoints& points = Mesh().Points();
     const int first = points.Count();
     for (const TZylMathVector& position : positions) points.Add(position, ZEROVEC, ZEROVEC);
@@ -171,8 +131,7 @@ TZylPrimitiveArray& TDxfLayer::FindPrimitive(int type) {
     };
     int& position = positions_[type];
     if (!holdsType(position)) {
-        position = 0;
-        while (position < Mesh().PrimitiveCount() && !holdsType(position)) ++position;
+        position = FirstListOf(Mesh(), type);
         if (position == Mesh().PrimitiveCount()) Mesh().AddPrimitiveArray(type);
     }
     return *Mesh().GetPrimitive(position);

@@ -262,6 +262,69 @@ TEST_F(ImportDxf, RefusesInsertionsBeyondAllReason) {
     }
 }
 
+TEST_F(ImportDxf, ATableMadeByHandCanBeSearchedAndBuilt) {
+    importer.ParseStructure("0\nSECTION\n  2\nENTITIES\n0\nLINE\n8\nWALL\n");
+    EXPECT_TRUE(importer.AddKey(10, false));
+    EXPECT_FALSE(importer.AddKey(-1, false));
+    importer.addstr("2.5 and more", 3);
+    ASSERT_EQ(importer.getcount(), 5);
+    EXPECT_EQ(importer.getkey(1), 2);
+    EXPECT_EQ(importer.getstr(4), "2.5");
+
+    const auto found = [&](bool result) { return result ? importer.FoundIndex() : -1; };
+    EXPECT_EQ(found(importer.findnr(8, 0, -1)), 3);
+    EXPECT_EQ(found(importer.findnr(8, 1, 2)), -1);
+    EXPECT_EQ(found(importer.FindnrbyValue("LINE", 0, 1, -1)), 2);
+    EXPECT_EQ(found(importer.FindnrbyValue("SECTION", 2, 0, 1)), 0);
+    EXPECT_EQ(found(importer.FindnrbyValue("SECTION", 2, 1, -1)), -1);
+    EXPECT_EQ(importer.Findxyz(2, 3, 0), 1);
+    EXPECT_EQ(importer.Coordinates(), ToVec(2.5, 0, 0));
+
+    importer.execute(node);
+    EXPECT_EQ(importer.getcount(), 0);
+    EXPECT_THAT(ItemNames(node), ElementsAre("WALLObjects"));
+    EXPECT_TRUE(Near(TGeometry(node).Corners, {{2.5, 0, 0}, {0, 0, 0}}));
+}
+
+/// Mirrors every point at the YZ plane, and counts the vertices.
+class TMirroringImport : public TZylDXFImport {
+public:
+    using TZylDXFImport::FindVertex;
+    using TZylDXFImport::Findxyz;
+    using TZylDXFImport::TZylDXFImport;
+
+    int Findxyz(int start, int count, int offset) override {
+        const int found = TZylDXFImport::Findxyz(start, count, offset);
+        SetCoordinates({-Coordinates().x, Coordinates().y, Coordinates().z});
+        return found;
+    }
+    int FindVertex(int start, int count, int offset, int& flags) override {
+        ++Vertices;
+        return TZylDXFImport::FindVertex(start, count, offset, flags);
+    }
+
+    int Vertices = 0;
+};
+
+TEST_F(ImportDxf, ADescendantDecidesHowPointsAreRead) {
+    const std::string drawing =
+        Section("BLOCKS", Block("B", Entity("LINE", {{2, 0, 1}, {3, 1, 0}}), {1, 1, 1})) +
+        Entities(Entity("LINE", {{1, 2, 3}, {4, 5, 6}}) + Polyline(3) + Group(0, "SEQEND") +
+                 Insert("B", Xyz(10, {5, 0, 0})) + Entity("3DFACE", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}}));
+    Load(drawing);
+    std::vector<TZylMathVector> mirrored = TGeometry(node).Corners;
+    for (TZylMathVector& corner : mirrored) corner.x = -corner.x;
+
+    TZylNode other(nullptr);
+    other.SetObjectName("Objects");
+    TMirroringImport descendant(nullptr);
+    descendant.SetObjectNode(&other);
+    descendant.LoadFromFile("model");
+    EXPECT_EQ(mirrored.size(), 2U + 3 + 2 + 3);
+    EXPECT_TRUE(Near(TGeometry(other).Corners, mirrored));
+    EXPECT_EQ(descendant.Vertices, 3);
+}
+
 TEST_F(ImportDxf, HandlersMayDestroyWhatTheLoadWorksOn) {
     ReplaceFile("model", Section("BLOCKS", Block("B", kLine + kLine)) + Entities(kLine + kLine + Insert("B")));
     enum TVictim { items, target, itself };
