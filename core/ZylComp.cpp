@@ -186,22 +186,27 @@ const TClass& TZylRender::Class() {
 
 TZylRender::~TZylRender() { Destroying(); }
 
-// Any handler may delete the component, which is why the render chain looks at a link to itself after each one.
+// Any handler may delete the component, the view or anything else. The chain looks after each step that can raise
+// one and stops where it is once the component or the view has gone; a view that has gone renders nothing more.
 
 void TZylRender::Render(TZylCustomView* view) {
-    if (ComponentState().Contains(csLoading)) return;
+    if (ComponentState().Contains(csLoading) || TDeathWatch::DiedLately(view)) return;
     if (!enabled_) return DoDisable(view);
-    const TLink<TZylRender> self(this);
+    const TDeathWatch watch;
     const TMatrixScope matrix;
     BeforeRender(view);
-    if (self) RenderBody(view);
+    if (!Abandoned(watch, this, view)) RenderBody(view);
+}
+
+bool TZylRender::Abandoned(const TDeathWatch& watch, const TZylRender* component, const TZylCustomView* view) {
+    return watch.AnyDied() && (watch.Died(component) || watch.Died(view));
 }
 
 void TZylRender::BeforeRender(TZylCustomView* view) {
     if (OnTransform) {
-        const TLink<TZylRender> self(this);
+        const TDeathWatch watch;
         Raise(OnTransform, this);
-        if (!self) return;
+        if (Abandoned(watch, this, view)) return;
     } else {
         Transformation().Execute();
     }
@@ -210,13 +215,13 @@ void TZylRender::BeforeRender(TZylCustomView* view) {
 }
 
 void TZylRender::RenderBody(TZylCustomView* view) {
-    const TLink<TZylRender> self(this);
+    const TDeathWatch watch;
     coordinates_.Render();
     if (cached_)
         RenderThroughCache(view);
     else
         DoRender(view);
-    if (self) AfterRender(view);
+    if (!Abandoned(watch, this, view)) AfterRender(view);
 }
 
 void TZylRender::RenderThroughCache(TZylCustomView* view) {

@@ -165,7 +165,8 @@ public:
 
     /// Call it from a view's OnRender. Inside the component's transformation it raises OnBeforeRender, draws the
     /// axis cross and the component, and raises OnAfterRender. A disabled component only switches its state off,
-    /// and one that is still being read does nothing.
+    /// and one that is still being read does nothing; so does every component in a frame whose view a handler has
+    /// deleted.
     virtual void Render(TZylCustomView* view);
     /// Switches off what the component switches on.
     virtual void Disable(TZylCustomView* view) { DoDisable(view); }
@@ -222,6 +223,10 @@ protected:
     /// Raises OnAfterRender.
     virtual void AfterRender(TZylCustomView* view);
     virtual void DoDisable(TZylCustomView* view);
+
+    /// Has a handler deleted the component or the view since the watch began? Then the render stops where it is.
+    /// Safe with a component or a view that has gone.
+    static bool Abandoned(const TDeathWatch& watch, const TZylRender* component, const TZylCustomView* view);
 
 private:
     friend class TZylCustomNode;

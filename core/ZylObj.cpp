@@ -49,7 +49,9 @@ void TZylObject::SetName(const std::string& value) {
 }
 
 void TZylObject::RenderBody(TZylCustomView* view) {
-    const TNameScope name(view, this, -1);
+    const TDeathWatch watch;
+    const TNameScope name(view, this, -1);  // raises OnNextID
+    if (Abandoned(watch, this, view)) return;
     const TScopeExit endColorMaterial([tracked = colorAsMaterial_ != cmNone] {
         if (!tracked) return;
         glDisable(GL_COLOR_MATERIAL);

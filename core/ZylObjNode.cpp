@@ -258,9 +258,11 @@ void TZylNode::DoRender(TZylCustomView* view) {
 // or delete the node.
 
 void TZylNode::RenderItems(TZylCustomView* view) {
-    const TLink<TZylNode> self(this);
-    for (int i = 0; self && i < Count(); ++i)
+    const TDeathWatch watch;
+    for (int i = 0; i < Count(); ++i) {
         if (TZylRender* item = entries_[i]->Item) item->Render(view);
+        if (Abandoned(watch, this, view)) return;
+    }
 }
 
 void TZylNode::Traverse() { TraverseLevel(TLink<TZylNode>(this), 0); }

@@ -194,6 +194,8 @@ private:
     private:
         static inline TFrame* innermost_ = nullptr;
 
+        /// So that what renders into the view can tell, all through the frame, when a handler has deleted it.
+        TDeathWatch deaths_;
         TZylDisplayList::TPause pause_;
         TLink<TZylView> view_;
         TFrame* outer_;

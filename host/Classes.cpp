@@ -91,6 +91,11 @@ void TLinkBase::Attach(const TComponent* target) {
     if (next_) next_->previous_ = this;
 }
 
+bool TDeathWatch::Buried(const TComponent* component, std::size_t from) {
+    return std::find(graveyard_.begin() + static_cast<std::ptrdiff_t>(from), graveyard_.end(), component) !=
+           graveyard_.end();
+}
+
 const TClass& TComponent::Class() {
     using T = TComponent;
     static const TPublished table[] = {
@@ -114,6 +119,7 @@ TComponent::~TComponent() {
 }
 
 void TComponent::Destroying() {
+    if (!state_.Contains(csDestroying) && TDeathWatch::running_ > 0) TDeathWatch::graveyard_.push_back(this);
     state_.Include(csDestroying);
     while (TLinkBase* link = firstLink_) {
         link->Attach(nullptr);

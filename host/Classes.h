@@ -209,6 +209,38 @@ private:
     TComponentState state_;
 };
 
+/// Tells whether components have died since it began, without a link to each of them. Beginning and ending one
+/// costs a counter and a size; only a death while one is running costs more. Made for the render chain, where any
+/// handler may delete the component that raised it, the view, or anything else.
+class TDeathWatch {
+public:
+    TDeathWatch() : start_(graveyard_.size()) { ++running_; }
+    TDeathWatch(const TDeathWatch&) = delete;
+    TDeathWatch& operator=(const TDeathWatch&) = delete;
+    ~TDeathWatch() {
+        if (--running_ == 0) graveyard_.clear();
+    }
+
+    /// Has anything died since the watch began?
+    bool AnyDied() const { return graveyard_.size() != start_; }
+    /// Has `component`, which was alive when the watch began, died since, or begun to? Safe with a dead one.
+    bool Died(const TComponent* component) const { return AnyDied() && Buried(component, start_); }
+    /// Has `component` died while any watch was running? Its address may since have been given to another one
+    /// that was made in the meantime.
+    static bool DiedLately(const TComponent* component) { return !graveyard_.empty() && Buried(component, 0); }
+
+private:
+    friend class TComponent;
+
+    static bool Buried(const TComponent* component, std::size_t from);
+
+    static inline int running_ = 0;
+    /// The components that have begun to die while a watch was running, in that order.
+    static inline std::vector<const TComponent*> graveyard_;
+
+    std::size_t start_;
+};
+
 /// An event of a component that hears of every component which it, its owner or an owner further up gains or
 /// loses. It is assigned and called like any other event, and costs nothing while it has no handler.
 /// A component announces itself from its base's constructor and destructor: use it only as a TComponent.

@@ -160,34 +160,34 @@ void TZylPrimitiveObj::SetMaterial(TZylMaterial* value) {
 }
 
 void TZylPrimitiveObj::DoRender(TZylCustomView* view) {
-    const TLink<TZylPrimitiveObj> self(this);
+    const TDeathWatch watch;
     if (!inited_) Init();
-    if (!self) return;
+    if (Abandoned(watch, this, view)) return;
     TZylObject::DoRender(view);
     points_.BeforeRender(view);
     const TScopeExit takeBack([view] { TZylPrimitivePoints::AfterRender(view); });
 
     // The lists of a shape all look alike. Unless a handler wants to hear of each one, the state is set once.
     std::optional<TLook> inForce;
-    for (int i = 0; self && i < PrimitiveCount(); ++i) {
+    for (int i = 0; !Abandoned(watch, this, view) && i < PrimitiveCount(); ++i) {
         if (!Active(*lists_[i])) continue;
         if (const TLook look(*lists_[i]); look != inForce) {
             inForce = look.HasHandlers() ? std::nullopt : std::optional(look);
             if (!RenderLook(view, i)) continue;
         }
         const TNameScope name(view, this, i);
-        lists_[i]->ProceedDirectRendering();
+        if (!Abandoned(watch, this, view)) lists_[i]->ProceedDirectRendering();
     }
 }
 
 bool TZylPrimitiveObj::RenderLook(TZylCustomView* view, int listIndex) {
     // A handler may do anything to the mesh, so the list is looked up again after each part.
-    const TLink<TZylPrimitiveObj> self(this);
+    const TDeathWatch watch;
     for (std::size_t i = 0; i < std::tuple_size_v<decltype(TLook::Parts)>; ++i) {
         TZylRender* const part = TLook(*lists_[listIndex]).Parts[i];
         if (!part) continue;
         part->Render(view);
-        if (!self || listIndex >= PrimitiveCount()) return false;
+        if (Abandoned(watch, this, view) || listIndex >= PrimitiveCount()) return false;
     }
     if (!points_.HandedOver()) points_.BeforeRender(view);
     ApplyTexturing(*lists_[listIndex], textureFlags_.EnvMapping());

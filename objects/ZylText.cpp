@@ -194,7 +194,9 @@ void TZylText::DoRender(TZylCustomView* view) {
     TZylTexture* const texture = Texture();
     if (!Textured() || (texture && !texture->Shows())) glDisable(GL_TEXTURE_2D);
     if (Textured()) {
+        const TDeathWatch watch;
         if (texture) texture->Render(view);
+        if (Abandoned(watch, this, view)) return;
         GenerateTexture();
     }
     TZylDisplayList::RunLive(nullptr, drawLetters);

@@ -5,6 +5,8 @@
 #include "core/ZylAttr.h"
 #include "core/ZylMat.h"
 #include "core/ZylTex.h"
+#include "host/GLContext.h"
+#include "objects/ZylShape.h"
 #include "tests/support/MeshChecks.h"
 #include "tests/support/Stage.h"
 
@@ -140,6 +142,111 @@ TEST_F(MeshRender, KeepsItsArraysFromAMeshThatAHandlerDraws) {
     mesh_->SetMaterial(&stage_.Make<TZylMaterial>());
     mesh_->Material()->OnAfterRender = [&](TZylCustomView* view) { inner.Render(view); };
     EXPECT_EQ(Halves(), THalves(clBlue, clWhite));
+}
+
+/// A sphere in a node, and a mesh rendered after the node, in a view that one of the handlers deletes.
+struct TDoomedScene {
+    explicit TDoomedScene(bool cached) {
+        stage.Open();
+        node.Add(&sphere);
+        node.SetCached(cached);
+        sphere.SetMaterial(&material);
+        node.OnAfterRender = [this](TZylCustomView*) { ++nodeEnded; };
+        later.OnBeforeRender = [this](TZylCustomView*) { ++laterRendered; };
+        stage.View.OnRender = [this](TZylView* view) {
+            node.Render(view);
+            later.Render(view);
+        };
+    }
+
+    /// A handler that deletes the view, once.
+    TZylRenderEvent Killer() {
+        return [this](TZylCustomView*) { delete std::exchange(doomed, nullptr); };
+    }
+
+    TStage stage;
+    TZylView* doomed = &stage.View;
+    TZylNode& node = stage.Make<TZylNode>();
+    TZylSphere& sphere = stage.Make<TZylSphere>();
+    TZylMaterial& material = stage.Make<TZylMaterial>();
+    TZylPrimitiveObj& later = stage.Make<TZylPrimitiveObj>();
+    int nodeEnded = 0, laterRendered = 0;
+};
+
+TEST(ViewDeletedByAHandler, EndsItsFrameWhereItIsInEveryKindOfRender) {
+    const std::pair<const char*, void (*)(TDoomedScene&)> places[] = {
+        {"sphere before", [](TDoomedScene& scene) { scene.sphere.OnBeforeRender = scene.Killer(); }},
+        {"sphere after", [](TDoomedScene& scene) { scene.sphere.OnAfterRender = scene.Killer(); }},
+        {"first build",
+         [](TDoomedScene& scene) { scene.sphere.OnAfterInit = [k = scene.Killer()](TObject*) { k(nullptr); }; }},
+        {"node before", [](TDoomedScene& scene) { scene.node.OnBeforeRender = scene.Killer(); }},
+        {"material", [](TDoomedScene& scene) { scene.material.OnBeforeRender = scene.Killer(); }},
+        {"selection name",
+         [](TDoomedScene& scene) { scene.stage.View.OnNextID = [k = scene.Killer()](TObject*, int) { k(nullptr); }; }},
+    };
+    const std::pair<const char*, void (*)(TZylView&)> renders[] = {
+        {"paint", [](TZylView& view) { view.Paint(); }},
+        {"image",
+         [](TZylView& view) {
+             TBitmap bitmap(32, 32);
+             view.GetImage(&bitmap);
+         }},
+        {"object",
+         [](TZylView& view) {
+             TObject* hit = nullptr;
+             view.GetObj(50, 50, hit);
+         }},
+        {"selection",
+         [](TZylView& view) {
+             TZylSelectionList hits;
+             view.GetSelection(50, 50, hits);
+         }},
+        {"point",
+         [](TZylView& view) {
+             TZylMathVector point;
+             view.GetPoint(50, 50, point);
+         }},
+    };
+    for (const bool cached : {false, true})
+        for (const auto& [place, plant] : places)
+            for (const auto& [kind, render] : renders) {
+                SCOPED_TRACE(std::string(place) + " in " + kind + (cached ? ", cached" : ""));
+                TDoomedScene scene(cached);
+                plant(scene);
+                render(scene.stage.View);
+                if (scene.doomed) continue;  // this handler is not raised in this kind of render
+                EXPECT_EQ(scene.nodeEnded, 0);
+                EXPECT_EQ(scene.laterRendered, 0);
+                EXPECT_EQ(TGLContext::CurrentHandles().Context, 0U);
+
+                // What the dead view left behind draws as it should in another one.
+                auto& view = scene.stage.Make<TZylView>();
+                view.SetBounds(0, 0, 32, 32);
+                view.SetCamera(&scene.stage.Camera);
+                view.OnRender = [&](TZylView* sender) { scene.node.Render(sender); };
+                TBitmap bitmap(32, 32);
+                ASSERT_TRUE(view.GetImage(&bitmap));
+                EXPECT_EQ(TShot(bitmap).Centre(), clWhite);
+            }
+}
+
+TEST(ViewDeletedByAHandler, LeavesTheFrameAroundItsOwnSound) {
+    TDoomedScene scene(false);
+    scene.sphere.OnBeforeRender = scene.Killer();
+    TStage outer(32, 32);
+    auto& ball = outer.Make<TZylSphere>();
+    outer.View.OnRender = [&](TZylView* view) {
+        TBitmap bitmap(32, 32);
+        EXPECT_FALSE(scene.stage.View.GetImage(&bitmap));
+        EXPECT_EQ(scene.doomed, nullptr);
+        GLint depth = 0;
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+        EXPECT_EQ(depth, 1);
+        glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
+        EXPECT_EQ(depth, 1);
+        ball.Render(view);
+    };
+    EXPECT_EQ(outer.Shot().Centre(), clWhite);
 }
 
 TEST(MeshLists, TakeTheLinksOfTheObject) {
