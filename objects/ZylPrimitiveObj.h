@@ -109,7 +109,8 @@ public:
 
     // Changing the mesh.
 
-    /// Appends another mesh, which is built first if need be, and returns the number of its first point here.
+    /// Appends another mesh, which is built first if need be, and returns the number of its first point here. When
+    /// that build deletes either mesh, nothing is appended and the result is -1.
     int AddPrimitiveObj(TZylPrimitiveObj& other);
     /// Splits a triangle of a GL_TRIANGLES list into four at the middles of its sides.
     void SplitTriangle(int listIndex, int triangle);

@@ -24,7 +24,11 @@ int AddMidpoint(TZylPrimitivePoints& points, int a, int b) {
 }  // namespace
 
 int TZylPrimitiveObj::AddPrimitiveObj(TZylPrimitiveObj& other) {
-    if (!other.inited_) other.Init();
+    if (!other.inited_) {
+        const TDeathWatch watch;
+        other.Init();  // raises OnAfterInit, whose handler may delete either mesh
+        if (watch.Died(this) || watch.Died(&other)) return -1;
+    }
     // Counted first, because the other mesh may be this one.
     const int pointCount = other.points_.Count(), listCount = other.PrimitiveCount();
     const int offset = points_.Add(other.points_);

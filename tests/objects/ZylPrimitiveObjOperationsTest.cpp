@@ -235,6 +235,21 @@ TEST(MeshEditing, MergesAnotherMeshButNotItsStrayIndices) {
     EXPECT_FALSE(mesh.GetPrimitive(1)->Enabled());
 }
 
+TEST(MeshEditing, MergesNothingWhenTheBuildOfTheOtherDeletesAMesh) {
+    enum TVictim { kOther, kThis, kBoth };
+    for (const TVictim victim : {kOther, kThis, kBoth}) {
+        SCOPED_TRACE(victim);
+        TLink<TZylPrimitiveObj> mesh(new TMesh(Row(10), {}));
+        TLink<TZylPrimitiveObj> other(victim == kBoth ? mesh.Get() : new TMesh(kSquare, {kSquareFaces[0]}));
+        other.Get()->SetInited(false);
+        other.Get()->OnAfterInit = [&](TObject*) { delete (victim == kOther ? other : mesh).Get(); };
+        EXPECT_EQ(mesh.Get()->AddPrimitiveObj(*other.Get()), -1);
+        if (TZylPrimitiveObj* left = mesh.Get()) EXPECT_EQ(left->Points().Count(), 10);
+        delete mesh.Get();
+        delete other.Get();
+    }
+}
+
 TEST(MeshEditing, SplitsOneTriangleIntoFour) {
     TMesh mesh(kSquare, {kSquareFaces[0], {GL_QUADS, {0, 1, 2, 3}}});
     for (const auto& [list, triangle] : {std::pair(0, 2), {0, -1}, {1, 0}, {2, 0}, {0, 1}})
