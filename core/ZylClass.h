@@ -149,7 +149,8 @@ public:
     void Add(const TZylMatrix& other);
     void Mult(double factor);
     void Transpose();
-    /// False, with the matrix unchanged, when it is singular.
+    /// False, with the matrix unchanged, when the elimination meets an exact zero. Tiny values are inverted, also where
+    /// they are only what rounding has left of a singular matrix.
     bool Invert();
     TZylMathVector4d MultVector(const TZylMathVector4d& v) const;
 

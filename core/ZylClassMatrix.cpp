@@ -22,16 +22,16 @@ TValues Product(const TValues& a, const TValues& b) {
     return product;
 }
 
-/// Gauss-Jordan elimination, each time on the largest pivot left in the column.
+/// Gauss-Jordan elimination, each time on the largest pivot left in the column. Only a column that has become all
+/// zeros, or NaN, stops it: a matrix of tiny values, such as that of a node scaled by 1e-11, has an inverse.
 std::optional<TValues> Inverse(TValues m) {
-    constexpr double kSmallestPivot = 1e-10;
     TValues inverse = kIdentity;
     for (int j = 0; j < 4; ++j) {
         int best = j;
         for (int row = j + 1; row < 4; ++row)
             if (std::abs(m[At(row, j)]) > std::abs(m[At(best, j)])) best = row;
         const double pivot = m[At(best, j)];
-        if (!(std::abs(pivot) > kSmallestPivot)) return std::nullopt;
+        if (!(std::abs(pivot) > 0)) return std::nullopt;
 
         std::swap(m[At(j, j)], m[At(best, j)]);
         const std::array factors{m[At(0, j)], m[At(1, j)], m[At(2, j)], m[At(3, j)]};

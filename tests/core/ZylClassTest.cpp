@@ -270,15 +270,20 @@ TEST(Transformation, AFlattenedPlacementKeepsItsTurnInTheDefaultOrder) {
 
 TEST(Transformation, ASkewedMatrixBecomesAScaleAfterARotation) {
     TZylTransformation source;
-    source.SetOrder(toScaRotTra);
-    source.Rotation().SetValues(10, 20, 30);
-    source.Scale().SetValues(1, 2, -3);
-    source.Translation().SetValues(4, 5, 6);
     TZylMatrix matrix;
-    MatrixOf(source, matrix);
     TZylTransformation rebuilt;
-    rebuilt.GetFromMatrix(matrix);
-    EXPECT_THAT(Transform(rebuilt, {1, 2, 3}), IsAt(Transform(source, {1, 2, 3}), 1e-4));
+    // However small, a scale can be taken out again.
+    for (const float size : {1.0F, 1e-11F}) {
+        SCOPED_TRACE(size);
+        source.SetOrder(toScaRotTra);
+        source.Rotation().SetValues(10, 20, 30);
+        source.Scale().SetValues(size, 2 * size, -3 * size);
+        source.Translation().SetValues(4, 5, 6);
+        MatrixOf(source, matrix);
+        rebuilt.GetFromMatrix(matrix);
+        const TZylMathVector point{1 / size, 2 / size, 3 / size};
+        EXPECT_THAT(Transform(rebuilt, point), IsAt(Transform(source, point), 1e-4));
+    }
 
     matrix.SetConstMatrix(1);
     EXPECT_THAT([&] { rebuilt.GetFromMatrix(matrix); }, testing::ThrowsMessage<Exception>("Couldnot invert Matrix!"));
