@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+
+#include "host/Files.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/tutorials/Running.h"
 #include "tutorials/tubeshow/Unit1.h"
@@ -71,6 +74,31 @@ TEST_F(Tubeshow, ALoadedTubeTakesTheBuiltOnesPlaceUntilTheNextChoice) {
     Click("MediumDetail1");
     EXPECT_FALSE(loaded);
     EXPECT_EQ(Shot(), bottle);
+}
+
+TEST_F(Tubeshow, AFileThatIsNoDocumentIsRefusedAndWhatIsShownStays) {
+    const TScratchFolder folder;
+    ReplaceFile("notes.zylgl", "A list of things to do, and no scene at all.");
+    ReplaceFile("picture.zylgl", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    ClickAndChoose("Save1", "SaveDialog1", "cup");
+    Click("MenuBottle");
+    ClickAndChoose("Load1", "OpenDialog1", "cup.zylgl");
+    const TLink loaded(Turntable.GetItems(0));
+    const TShot cup = Shot();
+
+    for (const char* file : {"notes.zylgl", "picture.zylgl"}) {
+        SCOPED_TRACE(file);
+        EXPECT_THAT([&] { ClickAndChoose("Load1", "OpenDialog1", file); },
+                    testing::ThrowsMessage<Exception>(testing::HasSubstr(file)));
+        ASSERT_EQ(Turntable.Count(), 1);
+        EXPECT_EQ(Turntable.GetItems(0), loaded.Get());
+        EXPECT_EQ(Shot(), cup);
+    }
+
+    Click("MenuCup");
+    EXPECT_THROW(ClickAndChoose("Load1", "OpenDialog1", "notes.zylgl"), Exception);
+    ASSERT_EQ(Turntable.Count(), 1);
+    EXPECT_EQ(Turntable.GetItems(0), &Tube);
 }
 
 }  // namespace

@@ -36,8 +36,19 @@ void TForm1::MenuCupClick(TObject* sender) {
 
 void TForm1::Load1Click(TObject*) {
     if (!openDialog_.Execute()) return;
-    EmptyTurntable();
-    exchange_.LoadFromFile(openDialog_.FileName());
+    // What is shown stays until the file has proved to be a scene document. The document's items come behind it.
+    const int shown = turntable_.Count();
+    try {
+        exchange_.LoadFromFile(openDialog_.FileName());
+    } catch (...) {
+        DeleteItemsFrom(shown);
+        throw;
+    }
+    if (const std::string failure = CriticalMessages(); !failure.empty()) {
+        DeleteItemsFrom(shown);
+        throw Exception("Nothing is loaded from " + openDialog_.FileName() + ":\n" + failure);
+    }
+    for (int i = 0; i < shown; ++i) turntable_.Delete(0);
 }
 
 void TForm1::Save1Click(TObject*) {
@@ -58,9 +69,18 @@ void TForm1::InitTube() {
     tube_.SetCached(true);
 }
 
-void TForm1::EmptyTurntable() {
+void TForm1::EmptyTurntable() { DeleteItemsFrom(0); }
+
+void TForm1::DeleteItemsFrom(int index) {
     // This frees what was loaded, which the node owns. The tube belongs to the form, and only leaves the list.
-    while (turntable_.Count() > 0) turntable_.Delete(0);
+    while (turntable_.Count() > index) turntable_.Delete(index);
+}
+
+std::string TForm1::CriticalMessages() const {
+    std::string text;
+    for (const std::string& message : exchange_.Messages())
+        if (message.starts_with("Critical:")) text.append(text.empty() ? "" : "\n").append(message);
+    return text;
 }
 
 }  // namespace korvu::tubeshow

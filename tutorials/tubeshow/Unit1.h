@@ -26,6 +26,10 @@ private:
 
     void InitTube();
     void EmptyTurntable();
+    /// Those from that position to the end.
+    void DeleteItemsFrom(int index);
+    /// What made the last load fail, a line for each reason; empty when it did not.
+    std::string CriticalMessages() const;
 
     TZylView& view_ = Find<TZylView>("ZylView1");
     TZylNode& scene_ = Find<TZylNode>("ZylNode1");
