@@ -54,9 +54,19 @@ TEST_F(PyramidTour, PlaysNineScenesAndReturnsToTheFirst) {
             EXPECT_EQ(ticks / 2 + FinishScene(), ticks);
         }
         EXPECT_EQ(Form.Scene(), TScene::Orbit);
-        // The entrance's posts keep the passage's way of laying the picture on, and the flare has changed the light.
-        EXPECT_LT(Shot().Differences(start, 48), 500);
+        // The flare has changed the light, and nothing else.
+        EXPECT_EQ(Shot().Differences(start, 48), 0);
     }
+}
+
+TEST_F(PyramidTour, TheEntranceLooksTheSameInEveryRound) {
+    SkipTo(TScene::Approach);
+    Tick(25);
+    const TShot first = Shot();
+    for (int scene = 0; scene < 9; ++scene) FinishScene();
+    ASSERT_EQ(Form.Scene(), TScene::Approach);
+    Tick(25);
+    EXPECT_EQ(Shot(), first) << "the posts' picture is laid on as in the tunnel";
 }
 
 TEST_F(PyramidTour, TheFlareShinesOnlyWhileTheSunIsInSight) {

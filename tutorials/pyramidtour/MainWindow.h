@@ -54,6 +54,7 @@ private:
     void PrepareApproach();
     void Approach();
     void PrepareDescent();
+    void LayHieroglyphs(bool alongTunnel);
     void Descend();
     void PrepareCorridor();
     void RunCorridor();
@@ -62,6 +63,7 @@ private:
     void OpenDoors();
     void WalkRoundPool();
     void RaiseLogo();
+    void PrepareFadeOut();
     void FadeOut();
     void PrepareLandscape();
     void FadeIn();

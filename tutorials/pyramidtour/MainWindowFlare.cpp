@@ -34,7 +34,9 @@ constexpr TFlare kFlares[] = {
 void TForm1::DrawLensFlare() {
     // 0 while the camera faces the sunny side, 1 with its back to it.
     const double away = std::abs(180 - camera_.Rotation().Y()) / 180;
+    // The sprites keep their own colours, and the alpha dims them.
     view_.Canvas().SetTransparency(tmAddAlpha);
+    view_.Canvas().Color().SetColor(clWhite);
     view_.Canvas().Color().SetAlpha(static_cast<float>(std::max(0.5 - 0.8 * away, 0.0) * intensity_));
 
     // To a dazzled eye the landscape looks darker.

@@ -63,7 +63,7 @@ void TForm1::StartNextScene() {
         case TScene::Approach: return PrepareApproach();
         case TScene::Descent: return PrepareDescent();
         case TScene::Corridor: return PrepareCorridor();
-        case TScene::FadeOut: return view_.Canvas().Brush().SetAlpha(0);
+        case TScene::FadeOut: return PrepareFadeOut();
         case TScene::FadeIn: return PrepareLandscape();
         default: return;  // the others go on from where the scene before has stopped
     }
@@ -90,10 +90,14 @@ void TForm1::Approach() {
 }
 
 void TForm1::PrepareDescent() {
-    // A texture's transformation moves its coordinates: the picture now runs along the tunnel, ten times over.
-    hieroglyphs_.Transformation().Scale().SetValues(1, 10, 1);
-    hieroglyphs_.Transformation().Rotation().SetZ(90);
+    LayHieroglyphs(true);
     view_.SetBackgroundColor(clWhite);
+}
+
+// A texture's transformation moves its coordinates: in the tunnel the picture runs along it, ten times over.
+void TForm1::LayHieroglyphs(bool alongTunnel) {
+    hieroglyphs_.Transformation().Scale().SetValues(1, alongTunnel ? 10 : 1, 1);
+    hieroglyphs_.Transformation().Rotation().SetZ(alongTunnel ? 90 : 0);
 }
 
 // Down the tunnel's cosine wave, faster and faster, with the head bowed where it is steep.
@@ -185,6 +189,11 @@ void TForm1::RaiseLogo() {
     time_ += 10;
 }
 
+void TForm1::PrepareFadeOut() {
+    view_.Canvas().Brush().SetColor(clWhite);
+    view_.Canvas().Brush().SetAlpha(0);
+}
+
 // A rush towards the logo, into the white of the canvas's brush.
 void TForm1::FadeOut() {
     camera_.Translation().SetZ(static_cast<float>(std::lerp(1, 1.5, Progress())));
@@ -197,6 +206,7 @@ void TForm1::FadeOut() {
 void TForm1::PrepareLandscape() {
     intensity_ = 0;
     passage_.Color().SetColor(clBlack);
+    LayHieroglyphs(false);  // on the entrance's posts
     logo_.Transformation().Translation().SetY(kLogoSunk);
     camera_.Translation().SetValues(0, -kEyeHeight, -2);
     camera_.Rotation().SetValues(0, 0, 0);
