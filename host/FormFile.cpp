@@ -94,13 +94,15 @@ struct TTarget {
     const TPublished& Member;
 };
 
-TTarget Follow(TPersistent& object, const TClass& cls, std::string_view path) {
+/// Runs `action` on the end of a dotted path.
+void Follow(TPersistent& object, const TClass& cls, std::string_view path,
+            const std::function<void(const TTarget&)>& action) {
     const std::size_t dot = path.find('.');
     if (dot == std::string_view::npos) {
-        if (const TPublished* member = cls.FindMember(path)) return {object, *member};
+        if (const TPublished* member = cls.FindMember(path)) return action({object, *member});
     } else if (const auto* nested = FindAccess<TPublished::TNested>(cls, path.substr(0, dot))) {
-        TPersistent& inner = nested->Get(object);
-        return Follow(inner, inner.ClassType(), path.substr(dot + 1));
+        const auto inside = [&](TPersistent& inner) { Follow(inner, inner.ClassType(), path.substr(dot + 1), action); };
+        return nested->Change ? nested->Change(object, inside) : inside(nested->Get(object));
     }
     throw EConvertError("A " + std::string(cls.Name()) + " has no such property");
 }
@@ -150,7 +152,7 @@ private:
     void Attempt(const TElement& element, const TAttribute& attribute, Action action) const {
         if (TComponent* component = element.Component.Get()) {
             Attempt(attribute.Line, element.Label + "." + attribute.Path,
-                    [&] { action(Follow(*component, *element.Class, attribute.Path)); });
+                    [&] { Follow(*component, *element.Class, attribute.Path, action); });
         }
     }
 

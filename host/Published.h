@@ -35,9 +35,11 @@ struct TPublished {
         std::function<void(TPersistent&, std::string_view)> Set;
         std::optional<std::string> Default;
     };
-    /// An owned object with published properties of its own.
+    /// An owned object with published properties of its own. When there is a `Change`, a form changes a copy of the
+    /// object, which `Change` hands to the owner's setter: Change(owner, change the copy).
     struct TNested {
         std::function<TPersistent&(TPersistent&)> Get;
+        std::function<void(TPersistent&, const std::function<void(TPersistent&)>&)> Change;
     };
     /// A link to a component. `Set` returns false for a component of the wrong class.
     struct TReference {
@@ -144,7 +146,22 @@ TPublished EnumProperty(std::string_view name, Value (Getter::*get)() const, voi
 template <class Class, std::derived_from<TPersistent> Object>
 TPublished Nested(std::string_view name, Object& (Class::*get)()) requires(!std::is_const_v<Object>) {
     return {name, TPublished::TNested{
-                      [=](TPersistent& object) -> TPersistent& { return (static_cast<Class&>(object).*get)(); }}};
+                      [=](TPersistent& object) -> TPersistent& { return (static_cast<Class&>(object).*get)(); }, {}}};
+}
+
+/// The same, for an object whose owner checks every change in its setter.
+template <class Class, std::derived_from<TPersistent> Object>
+TPublished Nested(std::string_view name, Object& (Class::*get)(),
+                  void (Class::*set)(const Object&)) requires(!std::is_const_v<Object>) {
+    TPublished member = Nested(name, get);
+    std::get<TPublished::TNested>(member.Access).Change = [=](TPersistent& owner, const auto& change) {
+        auto& object = static_cast<Class&>(owner);
+        Object copy;
+        copy.Assign(&(object.*get)());
+        change(copy);
+        (object.*set)(copy);
+    };
+    return member;
 }
 
 /// A link to another component of the form, stored as that component's name.

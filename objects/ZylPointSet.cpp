@@ -46,7 +46,7 @@ const TClass& TZylPointSet::Class() {
         Property("GridSizeX", &T::GridSizeX, &T::SetGridSizeX, 10),
         Property("GridSizeY", &T::GridSizeY, &T::SetGridSizeY, 10),
         EnumProperty("Mode", &T::Mode, &T::SetMode, TZylPSetModeStr),
-        Nested("ScaleDims", &T::ScaleDims),
+        Nested("ScaleDims", &T::ScaleDims, &T::SetScaleDims),
     };
     static const TClass info = Describe<T, TZylPrimitiveObj>("TZylPointSet", table);
     return info;

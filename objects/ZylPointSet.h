@@ -32,7 +32,8 @@ public:
 
     TZylScaleMode ScaleMode() const { return scaleMode_; }
     void SetScaleMode(TZylScaleMode value) { scaleMode_ = value; }
-    /// The size of the box that data are scaled into. The setter takes only the components above 0.
+    /// The size of the box that data are scaled into. The setter, which a form goes through, takes only the
+    /// components above 0.
     TZylVector& ScaleDims() { return scaleDims_; }
     const TZylVector& ScaleDims() const { return scaleDims_; }
     void SetScaleDims(const TZylVector& value);

@@ -29,9 +29,14 @@ namespace {
 struct TField {
     TPersistent* Object;
     const TPublished::TValue* Access;
+    /// Where the owner checks changes of the object, the value changes through it, as in a form.
+    std::function<void(const std::function<void(TPersistent&)>&)> Change;
 
     std::string Get() const { return Access->Get(*Object); }
-    void Set(std::string_view text) const { Access->Set(*Object, text); }
+    void Set(std::string_view text) const {
+        const auto set = [&](TPersistent& object) { Access->Set(object, text); };
+        Change ? Change(set) : set(*Object);
+    }
 };
 
 /// By their paths, such as "Color.Alpha".
@@ -40,10 +45,15 @@ std::map<std::string, TField> Fields(TPersistent& object, const std::string& pre
     for (const TClass* cls = &object.ClassType(); cls; cls = cls->Parent()) {
         for (const TPublished& member : cls->Members()) {
             const std::string path = prefix + std::string(member.Name);
-            if (const auto* value = std::get_if<TPublished::TValue>(&member.Access))
-                fields.insert({path, {&object, value}});
-            else if (const auto* nested = std::get_if<TPublished::TNested>(&member.Access))
-                fields.merge(Fields(nested->Get(object), path + '.'));
+            if (const auto* value = std::get_if<TPublished::TValue>(&member.Access)) {
+                fields.insert({path, {&object, value, {}}});
+            } else if (const auto* nested = std::get_if<TPublished::TNested>(&member.Access)) {
+                auto inner = Fields(nested->Get(object), path + '.');
+                if (nested->Change)
+                    for (auto& [innerPath, field] : inner)
+                        field.Change = [&object, nested](const auto& change) { nested->Change(object, change); };
+                fields.merge(inner);
+            }
         }
     }
     return fields;

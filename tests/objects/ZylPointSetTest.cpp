@@ -1,6 +1,7 @@
 #include <random>
 
 #include "host/Files.h"
+#include "host/FormFile.h"
 #include "objects/ZylHeightGrid.h"
 #include "objects/ZylPointSet.h"
 #include "tests/support/MeshChecks.h"
@@ -68,6 +69,14 @@ TEST_F(PointSet, ScaleModes) {
         set.SetArray(corners, 2, 1, mdPoints);
         EXPECT_THAT(set.GetData1d(1), IsAt(farCorner));
     }
+}
+
+TEST(PointSetForm, TakesOnlyTheScaleDimsAboveZero) {
+    TComponent form(nullptr);
+    ReadForm(form, TComponent::Class(),
+             R"(<TComponent><TZylPointSet Name="Data" ScaleDims.X="0" ScaleDims.Y="-2" ScaleDims.Z="3"/></TComponent>)",
+             "data.xml");
+    EXPECT_THAT(dynamic_cast<TZylPointSet&>(*form.FindComponent("Data")).ScaleDims().AsMathVector(), IsAt({1, 1, 3}));
 }
 
 TEST_F(PointSet, ScatteredPointsAreGriddedOrTriangulated) {
