@@ -96,8 +96,8 @@ public:
     TXMLProgressEvent OnProgress;
 
 private:
-    /// What the parser is reading: outside the tags, a name after "<", parameters, the text of a tag, the name of an
-    /// end tag, a declaration, a comment.
+    /// What the parser is reading: the text outside the tags, a name after "<", the name of an end tag, the text of a
+    /// tag, parameters, a declaration, a comment.
     enum TStates { stDefault, stOpenTag, stCloseTag, stValue, stParam, stSpecial, stComment };
 
     /// Takes characters from the front of `text` by the state, at most until the state changes.
@@ -110,6 +110,7 @@ private:
     void ReadSpecial(char c);
     void ReadComment(char c);
 
+    /// Changes the state, which starts with an empty token and out of quotes.
     void Enter(TStates state);
     void OpenTag();
     void EndName();
@@ -125,6 +126,7 @@ private:
     TXMLTag* current_ = &tags_.front();
 
     TStates state_ = stDefault;
+    /// What the state has read so far. Parameters are read into the tag instead, from `paramStart_` on.
     std::string token_;
     /// While parameters are read, the token is the end of the current tag's characters from here on: the parameter
     /// being read.

@@ -85,7 +85,7 @@ void GatherFromBehind(const TTurnedCells& cells) {
     }
 }
 
-/// Each turn searches one side of every cell: the lines run from that side towards the cell.
+/// Each turn searches one side of every cell: its lines run away from that side.
 void Interpolate(std::vector<TCell>& cells, int columns, int rows) {
     const TTurnedCells left{
         .First = &cells.front(), .Lines = columns, .LineStep = 1, .Places = rows, .PlaceStep = columns};
