@@ -22,28 +22,37 @@ TValues Product(const TValues& a, const TValues& b) {
     return product;
 }
 
-/// Gauss-Jordan elimination, each time on the largest pivot left in the column. Only a column that has become all
-/// zeros, or NaN, stops it: a matrix of tiny values, such as that of a node scaled by 1e-11, has an inverse.
-std::optional<TValues> Inverse(TValues m) {
-    TValues inverse = kIdentity;
+/// Gauss-Jordan elimination on the rows of m with those of the identity beside them, which turns [m | I] into
+/// [I | m⁻¹]. For each column it takes, of the rows not reduced yet, the one with the largest value there as the
+/// pivot row, which keeps the rounding small. Only a column that has become all zeros there, or NaN, stops it: a
+/// matrix of tiny values, such as that of a node scaled by 1e-11, has an inverse.
+std::optional<TValues> Inverse(const TValues& m) {
+    std::array<std::array<double, 8>, 4> rows{};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) {
+            rows[row][column] = m[At(row, column)];
+            rows[row][4 + column] = kIdentity[At(row, column)];
+        }
+
     for (int j = 0; j < 4; ++j) {
         int best = j;
         for (int row = j + 1; row < 4; ++row)
-            if (std::abs(m[At(row, j)]) > std::abs(m[At(best, j)])) best = row;
-        const double pivot = m[At(best, j)];
+            if (std::abs(rows[row][j]) > std::abs(rows[best][j])) best = row;
+        const double pivot = rows[best][j];
         if (!(std::abs(pivot) > 0)) return std::nullopt;
 
-        std::swap(m[At(j, j)], m[At(best, j)]);
-        const std::array factors{m[At(0, j)], m[At(1, j)], m[At(2, j)], m[At(3, j)]};
-        const auto eliminate = [&](double* column) {
-            std::swap(column[j], column[best]);
-            column[j] /= pivot;
-            for (int row = 0; row < 4; ++row)
-                if (row != j) column[row] -= factors[row] * column[j];
-        };
-        for (int column = j + 1; column < 4; ++column) eliminate(&m[At(0, column)]);
-        for (int column = 0; column < 4; ++column) eliminate(&inverse[At(0, column)]);
+        std::swap(rows[j], rows[best]);
+        for (double& value : rows[j]) value /= pivot;
+        for (int row = 0; row < 4; ++row) {
+            if (row == j) continue;
+            const double factor = rows[row][j];
+            for (int column = 0; column < 8; ++column) rows[row][column] -= factor * rows[j][column];
+        }
     }
+
+    TValues inverse{};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) inverse[At(row, column)] = rows[row][4 + column];
     return inverse;
 }
 
