@@ -147,6 +147,8 @@ public:
     std::span<const TZylMathVector> Normals() const { return InUse(vectors_[daNormal]); }
     std::span<const TZylMathVector> TexCoords() const { return InUse(vectors_[daTexture]); }
     std::span<const TZylColorParams> Colors() const { return InUse(colors_); }
+    /// 0 or 0xFF, as OpenGL takes them.
+    std::span<const std::uint8_t> EdgeFlags() const { return InUse(edgeFlags_); }
     std::span<const std::uint8_t> Flags() const { return InUse(flags_); }
     std::span<TZylMathVector> EditPositions();
     std::span<TZylMathVector> EditNormals() { return InUse(vectors_[daNormal]); }

@@ -1,0 +1,405 @@
+// Meshes drawn by the library against the same meshes drawn the plain way, one list at a time with all the state
+// that its parts set: the pictures, the picking and the state that OpenGL is left in must agree exactly.
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "core/ZylAttr.h"
+#include "core/ZylDisplayList.h"
+#include "core/ZylLight.h"
+#include "core/ZylMat.h"
+#include "core/ZylTex.h"
+#include "objects/ZylShape.h"
+#include "tests/support/GLState.h"
+#include "tests/support/Stage.h"
+
+namespace korvu {
+namespace {
+
+void SetMaterialPlainly(TZylMaterial& material) {
+    if (IsLastRenderedMaterial(&material)) return;
+    SetLastRenderedMaterial(&material);
+    constexpr GLenum kFaces[] = {GL_FRONT, GL_BACK, GL_FRONT_AND_BACK};
+    const GLenum face = kFaces[material.Face()];
+    glMaterialfv(face, GL_AMBIENT, material.ColorAmbient().GetParams().data());
+    glMaterialfv(face, GL_DIFFUSE, material.ColorDiffuse().GetParams().data());
+    glMaterialfv(face, GL_SPECULAR, material.ColorSpecular().GetParams().data());
+    glMaterialfv(face, GL_EMISSION, material.ColorEmission().GetParams().data());
+    glMateriali(face, GL_SHININESS, material.Shininess());
+}
+
+void HandOverArrays(const TZylPrimitivePoints& points) {
+    const TZylArrays drawn = points.RenderArrays() * points.DefineArrays();
+    if (drawn.Contains(daNormal)) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_DOUBLE, 0, points.Normals().data());
+    }
+    SetCapability(GL_TEXTURE_2D, drawn.Contains(daTexture));
+    if (drawn.Contains(daTexture)) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(3, GL_DOUBLE, 0, points.TexCoords().data());
+    }
+    if (drawn.Contains(daColor)) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, 0, points.Colors().data());
+    }
+    if (drawn.Contains(daEdgeFlag)) {
+        glEnableClientState(GL_EDGE_FLAG_ARRAY);
+        glEdgeFlagPointer(0, points.EdgeFlags().data());
+    }
+    if (drawn.Contains(daVertex)) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_DOUBLE, 0, points.Positions().data());
+    }
+}
+
+void TakeBackArrays() {
+    for (const GLenum array :
+         {GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_COLOR_ARRAY, GL_EDGE_FLAG_ARRAY, GL_VERTEX_ARRAY})
+        glDisableClientState(array);
+    glEdgeFlag(GL_TRUE);
+}
+
+void ApplyTexturingPlainly(const TZylPrimitiveArray& list, bool envMapping) {
+    const bool textured = list.Textured() && (!list.Texture() || list.Texture()->Shows());
+    SetCapability(GL_TEXTURE_2D, textured);
+    if (!textured) return;
+    if (envMapping) {
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    }
+    SetCapability(GL_TEXTURE_GEN_S, envMapping);
+    SetCapability(GL_TEXTURE_GEN_T, envMapping);
+}
+
+/// A built mesh without handlers, rendered the plain way: each enabled list after its material, its attributes
+/// and its texture, in a draw of its own and, unless the view paints, under a name of its own.
+void RenderPlainly(TZylPrimitiveObj& mesh, TZylView* view) {
+    if (!mesh.Enabled()) return;
+    glPushMatrix();
+    mesh.Transformation().Execute();
+    const bool named = !view->Painting();
+    if (named) glPushName(view->GetNextID(&mesh, -1));
+
+    glColor4fv(mesh.Color().GetParams().data());
+    constexpr GLenum kTracked[] = {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION, GL_AMBIENT_AND_DIFFUSE};
+    if (mesh.ColorAsMaterial() != cmNone) {
+        glColorMaterial(GL_FRONT_AND_BACK, kTracked[mesh.ColorAsMaterial() - cmAmbient]);
+        glEnable(GL_COLOR_MATERIAL);
+    }
+    HandOverArrays(mesh.Points());
+    for (int i = 0; i < mesh.PrimitiveCount(); ++i) {
+        TZylPrimitiveArray& list = *mesh.GetPrimitive(i);
+        if (!list.Enabled() || !list.Fits(mesh.Points().Count())) continue;
+        if (list.Material()) {
+            // A component renders inside a matrix scope of its own.
+            glPushMatrix();
+            SetMaterialPlainly(*list.Material());
+            glPopMatrix();
+        }
+        if (list.Attributes()) list.Attributes()->Render(view);
+        if (list.Textured() && list.Texture()) list.Texture()->Render(view);
+        ApplyTexturingPlainly(list, mesh.TextureFlags().EnvMapping());
+        if (named) glPushName(view->GetNextID(&mesh, i));
+        glDrawElements(list.Type(), list.Count(), GL_UNSIGNED_INT, list.Indices().data());
+        if (named) glPopName();
+    }
+    TakeBackArrays();
+
+    if (mesh.ColorAsMaterial() != cmNone) {
+        glDisable(GL_COLOR_MATERIAL);
+        SetLastRenderedMaterial(nullptr);
+    }
+    if (named) glPopName();
+    glPopMatrix();
+}
+
+/// A wavy sheet of points with every kind of list over it, from points and lines to polygons, with both windings,
+/// overlapping one another. Positions, normals, texture coordinates, colours and edge flags all vary.
+void BuildSampler(TZylPrimitiveObj& mesh, unsigned seed) {
+    constexpr int kSide = 9;
+    std::minstd_rand random(seed);
+    const auto jitter = [&] { return std::uniform_real_distribution(-0.04, 0.04)(random); };
+    TZylPrimitivePoints& points = mesh.Points();
+    points.Define({daColor, daEdgeFlag});
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column < kSide; ++column) {
+            const double x = 2.0 * column / (kSide - 1) - 1 + jitter(), y = 2.0 * row / (kSide - 1) - 1 + jitter();
+            const double z = 0.3 * std::sin(3 * x) * std::cos(2 * y);
+            const TZylMathVector normal =
+                Normalized({-0.9 * std::cos(3 * x) * std::cos(2 * y), 0.6 * std::sin(3 * x) * std::sin(2 * y), 1});
+            const int point = points.Add({x, y, z}, normal, {column / 4.0, row / 4.0, 0});
+            points.EditColors()[point] = {static_cast<float>(column) / kSide, static_cast<float>(row) / kSide,
+                                          static_cast<float>(0.5 + jitter()),
+                                          0.4F + 0.06F * static_cast<float>(point % 10)};
+            points.SetEdgeFlag(point, point % 3 != 0);
+        }
+    }
+    const auto at = [](int column, int row) { return row * kSide + column; };
+    const auto cell = [&](int column, int row) {
+        return std::array{at(column, row), at(column + 1, row), at(column + 1, row + 1), at(column, row + 1)};
+    };
+    const auto strip = [&](TZylPrimitiveArray& list, int row, int from, int to) {
+        for (int column = from; column <= to; ++column) list.AddIndices({at(column, row + 1), at(column, row)});
+    };
+
+    TZylPrimitiveArray& triangles = mesh.NewPrimitiveArray(GL_TRIANGLES);
+    for (int i = 0; i < 24; ++i) {
+        const auto [a, b, c, d] = cell(static_cast<int>(random() % (kSide - 1)), static_cast<int>(random() % 3));
+        if (i % 2 == 0)
+            triangles.AddIndices({a, b, c});
+        else
+            triangles.AddIndices({a, c, d == a ? b : d});
+    }
+    strip(mesh.NewPrimitiveArray(GL_QUAD_STRIP), 2, 0, kSide - 1);
+    strip(mesh.NewPrimitiveArray(GL_QUAD_STRIP), 3, 1, 6);
+    TZylPrimitiveArray& quads = mesh.NewPrimitiveArray(GL_QUADS);
+    for (int column = 0; column < kSide - 1; column += 2) {
+        const auto [a, b, c, d] = cell(column, 4);
+        quads.AddIndices({a, b, c, d});
+        const auto [e, f, g, h] = cell(column + 1, 4);
+        quads.AddIndices({e, h, g, f});
+    }
+    strip(mesh.NewPrimitiveArray(GL_TRIANGLE_STRIP), 5, 0, kSide - 1);
+    TZylPrimitiveArray& fan = mesh.NewPrimitiveArray(GL_TRIANGLE_FAN);
+    fan.AddIndices({at(4, 7), at(2, 6), at(3, 6), at(4, 6), at(5, 6), at(6, 6), at(6, 7), at(6, 8), at(4, 8)});
+    mesh.NewPrimitiveArray(GL_POLYGON).AddIndices({at(1, 6), at(2, 7), at(2, 8), at(1, 8), at(0, 7)});
+    TZylPrimitiveArray& pointList = mesh.NewPrimitiveArray(GL_POINTS);
+    for (int point = 0; point < points.Count(); point += 3) pointList.AddIndex(point);
+    TZylPrimitiveArray& lines = mesh.NewPrimitiveArray(GL_LINES);
+    for (int column = 0; column < kSide; column += 2) lines.AddIndices({at(column, 0), at(column, 8)});
+    mesh.NewPrimitiveArray(GL_LINE_STRIP).AddRange(at(0, 1), kSide);
+    mesh.NewPrimitiveArray(GL_LINE_LOOP).AddIndices({at(1, 1), at(7, 1), at(7, 7), at(1, 7)});
+    mesh.NewPrimitiveArray(GL_TRIANGLES).AddIndices({at(0, 0), at(8, 8), at(8, 0)});
+    mesh.SetInited(true);
+}
+
+/// What one case switches on, on top of a lit scene.
+struct TLook {
+    const char* Name;
+    std::function<void(TZylAttributes&)> Attributes;
+    /// Drawing colours, texture coordinates, edge flags.
+    TZylArrays Arrays;
+    bool Textured = false;
+};
+
+void PrintTo(const TLook& look, std::ostream* out) { *out << look.Name; }
+
+class MeshReference : public testing::TestWithParam<TLook> {
+protected:
+    MeshReference() {
+        light_.SetKind(lkDirection);
+        light_.Direction().SetAsMathVector({-0.3, 0.4, 1});
+        lit_.SetLighting(true);
+        special_.SetLighting(true);
+        GetParam().Attributes(special_);
+        materials_[0].ColorDiffuse().SetColor(0x2080F0);
+        materials_[1].ColorDiffuse().SetColor(0x30C040);
+        materials_[1].ColorSpecular().SetColor(clWhite);
+        materials_[1].SetShininess(20);
+        materials_[1].SetFace(mfFront);
+        textures_[0] = &MakeTexture(0x4060FF, 0xFFD040);
+        textures_[1] = &MakeTexture(0xFFFFFF, 0x802080);
+
+        AddSampler(11, {-0.45, 0.45, 0}, 0.5);
+        AddSampler(12, {0.45, -0.4, 0.2}, 0.55).TextureFlags().SetEnvMapping(true);
+        AddSampler(13, {0.65, 0.6, 1.6}, 0.6).SetColorAsMaterial(cmDiffuse);
+        auto& sphere = stage_.Make<TZylSphere>();
+        sphere.SetRadius(0.35);
+        sphere.Transformation().Translation().SetAsMathVector({-0.55, -0.55, 0.8});
+        sphere.Transformation().TurnVec(40, Normalized({1, 1, 0}));
+        Dress(sphere);
+        meshes_.push_back(&sphere);
+        auto& torus = stage_.Make<TZylTorus>();
+        torus.Transformation().Translation().SetAsMathVector({-0.95, -0.1, 0.3});
+        torus.Transformation().Rotation().SetX(70);
+        torus.Transformation().Scale().SetAsMathVector({0.4, 0.4, 0.4});
+        Dress(torus, true);
+        meshes_.push_back(&torus);
+        stage_.Camera.SetViewFar(4);
+    }
+
+    TZylPrimitiveObj& AddSampler(unsigned seed, const TZylMathVector& place, double size) {
+        auto& mesh = stage_.Make<TZylPrimitiveObj>();
+        BuildSampler(mesh, seed);
+        mesh.Transformation().Translation().SetAsMathVector(place);
+        mesh.Transformation().Rotation().SetAsMathVector({25.0 * (seed - 12.0), 20, 0});
+        mesh.Transformation().Scale().SetAsMathVector({size, size, size});
+        Dress(mesh);
+        meshes_.push_back(&mesh);
+        return mesh;
+    }
+
+    TZylTexture& MakeTexture(TColor one, TColor other) {
+        auto& texture = stage_.Make<TZylTexture>();
+        texture.Bitmap().SetPixels(2, 2, {one, other, other, one});
+        return texture;
+    }
+
+    /// Gives the lists runs of looks alike and apart: materials, attributes, textures, and a list that is off. All
+    /// but that one look `alike`.
+    void Dress(TZylPrimitiveObj& mesh, bool alike = false) {
+        if (!mesh.Inited()) mesh.Init();
+        TZylPrimitivePoints& points = mesh.Points();
+        points.SetRenderArrays(points.RenderArrays() + GetParam().Arrays);
+        mesh.SetTextured(GetParam().Textured);
+        mesh.SetTexture(textures_[0]);
+        const int count = mesh.PrimitiveCount();
+        for (int i = 0; i < count; ++i) {
+            TZylPrimitiveArray& list = *mesh.GetPrimitive(i);
+            if (i == count / 2) list.SetEnabled(false);
+            list.SetMaterial(&materials_[0]);
+            list.SetAttributes(&lit_);
+            if (alike) continue;
+            list.SetMaterial(&materials_[i % 7 == 3]);
+            list.SetAttributes(i % 5 == 4 ? &special_ : &lit_);
+            if (i % 6 == 5) list.SetTexture(textures_[1]);
+            if (i % 4 == 2) list.SetTextured(false);
+        }
+        if (count == 1) mesh.GetPrimitive(0)->SetAttributes(&special_);
+    }
+
+    /// Renders the light, then each mesh by the library or plainly, and keeps the state after each.
+    void Stage(bool plainly) {
+        stage_.View.OnRender = [this, plainly](TZylView* view) {
+            states_.clear();
+            light_.Render(view);
+            for (TZylPrimitiveObj* mesh : meshes_) {
+                if (plainly)
+                    RenderPlainly(*mesh, view);
+                else
+                    mesh->Render(view);
+                states_.push_back(CaptureGLState());
+                states_.back()["markers"] = Markers();
+            }
+        };
+    }
+
+    std::vector<double> Markers() const {
+        std::vector<double> markers;
+        for (const TZylMaterial& material : materials_) markers.push_back(IsLastRenderedMaterial(&material));
+        for (const TZylAttributes* attributes : {&lit_, &special_})
+            markers.push_back(IsLastRenderedAttributes(attributes));
+        for (const TZylTexture* texture : textures_) markers.push_back(IsLastRenderedTex(texture));
+        return markers;
+    }
+
+    /// A picture, and the state after each mesh.
+    std::pair<TShot, std::vector<TGLState>> Take(bool plainly, bool window) {
+        Stage(plainly);
+        const TShot shot = window ? stage_.WindowShot() : stage_.Shot();
+        return {shot, states_};
+    }
+
+    void ExpectAlike(bool window) {
+        const auto [plain, plainStates] = Take(true, window);
+        const auto [ours, ourStates] = Take(false, window);
+        EXPECT_EQ(ours.Differences(plain), 0) << (window ? "in the window" : "in a bitmap");
+        ASSERT_EQ(ourStates.size(), plainStates.size());
+        for (std::size_t i = 0; i < ourStates.size(); ++i)
+            EXPECT_EQ(StateDifferences(plainStates[i], ourStates[i]), "") << "after mesh " << i;
+    }
+
+    TStage stage_{120, 120};
+    TZylLight& light_ = stage_.Make<TZylLight>();
+    TZylAttributes& lit_ = stage_.Make<TZylAttributes>();
+    TZylAttributes& special_ = stage_.Make<TZylAttributes>();
+    std::array<TZylMaterial, 2> materials_{TZylMaterial(nullptr), TZylMaterial(nullptr)};
+    std::array<TZylTexture*, 2> textures_{};
+    std::vector<TZylPrimitiveObj*> meshes_;
+    std::vector<TGLState> states_;
+};
+
+TEST_P(MeshReference, DrawsWhatEachListDrawsInABitmap) { ExpectAlike(false); }
+
+TEST_P(MeshReference, DrawsWhatEachListDrawsInAWindow) { ExpectAlike(true); }
+
+TEST_P(MeshReference, PicksWhatEachListDraws) {
+    stage_.Open();
+    const auto hits = [this](bool plainly) {
+        Stage(plainly);
+        std::vector<std::pair<TObject*, int>> found;
+        for (int y = 1; y < stage_.View.Height(); y += 5) {
+            for (int x = 2; x < stage_.View.Width(); x += 5) {
+                TObject* hit = nullptr;
+                const int item = stage_.View.GetObj(x, y, hit);
+                found.emplace_back(hit, item);
+            }
+        }
+        return found;
+    };
+    const auto ours = hits(false);
+    EXPECT_EQ(ours, hits(true));
+    EXPECT_GT(std::ranges::count_if(ours, [](const auto& hit) { return hit.second >= 0; }), 100);
+}
+
+TEST_P(MeshReference, ACachedNodeRecordsAndReplaysWhatEachListDraws) {
+    // Recorded plainly, with the recorder that a cached node uses, and then replayed.
+    TZylDisplayList recording;
+    stage_.View.OnRender = [&](TZylView* view) {
+        light_.Render(view);
+        glPushMatrix();
+        if (recording.Replayable())
+            recording.Replay();
+        else
+            recording.Record([&] {
+                for (TZylPrimitiveObj* mesh : meshes_) RenderPlainly(*mesh, view);
+            });
+        glPopMatrix();
+        states_ = {CaptureGLState()};
+        states_.back()["markers"] = Markers();
+    };
+    std::vector<std::pair<TShot, TGLState>> plain;
+    for (int frame = 0; frame < 2; ++frame) {
+        const TShot shot = stage_.WindowShot();
+        plain.emplace_back(shot, states_.back());
+    }
+
+    auto& node = stage_.Make<TZylNode>();
+    for (TZylPrimitiveObj* mesh : meshes_) node.Add(mesh);
+    node.SetCached(true);
+    stage_.View.OnRender = [&](TZylView* view) {
+        light_.Render(view);
+        node.Render(view);
+        states_ = {CaptureGLState()};
+        states_.back()["markers"] = Markers();
+    };
+    for (const auto& [frame, name] : {std::pair(0, "recorded"), {1, "replayed"}}) {
+        const TShot shot = stage_.WindowShot();
+        EXPECT_EQ(shot.Differences(plain[frame].first), 0) << name;
+        EXPECT_EQ(StateDifferences(plain[frame].second, states_.back()), "") << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, MeshReference,
+    testing::Values(TLook{"LitAndSmooth", [](TZylAttributes& a) { a.SetCullFace(cfBack); }, {}},
+                    TLook{"UnlitFlatAndColoured",
+                          [](TZylAttributes& a) {
+                              a.SetLighting(false);
+                              a.SetShadeModel(smFlat);
+                              a.SetPointSize(3);
+                              a.SetLineWidth(2);
+                          },
+                          {daColor}},
+                    TLook{"Textured", [](TZylAttributes& a) { a.SetCullFace(cfFront); }, {}, true},
+                    TLook{"TransparentAndTwoSided",
+                          [](TZylAttributes& a) {
+                              a.SetTransparency(tmAlpha);
+                              a.SetLightTwoSide(true);
+                          },
+                          {daColor, daTexture},
+                          true},
+                    TLook{"OutlinedWithEdgeFlags",
+                          [](TZylAttributes& a) {
+                              a.SetPolygonMode(pmLine);
+                              a.SetLineStipple(lsDashDot);
+                          },
+                          {daEdgeFlag}},
+                    TLook{"AsPoints", [](TZylAttributes& a) { a.SetPolygonMode(pmPoint); }, {daEdgeFlag}},
+                    TLook{"Antialiased", [](TZylAttributes& a) { a.SetAntialiasing(true); }, {daColor}}),
+    [](const testing::TestParamInfo<TLook>& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace korvu
