@@ -96,7 +96,6 @@ public:
         view_.SetCamera(&camera_);
         view_.OnRender = [this](TZylView* view) {
             light_.Render(view);
-            attributes_.Render(view);
             node_.Render(view);
             finish_();
         };
@@ -118,6 +117,7 @@ private:
         mesh->Transformation().Translation().SetAsMathVector(PlaceOf(i));
         mesh->Transformation().TurnVec(kTurn, Normalized(kTurnAxis));
         mesh->SetMaterial(&materials_[i % 2]);
+        mesh->SetAttributes(&attributes_);
         node_.Add(mesh);
     }
 

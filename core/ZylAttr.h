@@ -54,6 +54,7 @@ public:
 
 protected:
     void DoRender(TZylCustomView* view) override;
+    bool KeepsClientArrays() const override { return true; }
 
 private:
     bool lighting_ = false;
@@ -106,6 +107,7 @@ public:
 
 protected:
     void DoRender(TZylCustomView* view) override;
+    bool KeepsClientArrays() const override { return true; }
     void DoDisable(TZylCustomView* view) override;
 
 private:

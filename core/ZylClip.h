@@ -36,6 +36,7 @@ public:
 
 protected:
     void DoRender(TZylCustomView* view) override;
+    bool KeepsClientArrays() const override { return true; }
     void DoDisable(TZylCustomView* view) override;
 
 private:

@@ -11,6 +11,31 @@ namespace {
 
 constexpr std::string_view kAxisColorKeys[] = {"ColorX", "ColorY", "ColorZ"};
 
+/// The renders that are running, one inside the other. The outermost one starts without knowing what other code has
+/// done to the client arrays, and leaves them as each mesh leaves them.
+class TRenderNesting {
+public:
+    TRenderNesting() {
+        if (depth_++ == 0) ForgetClientArrays();
+    }
+    TRenderNesting(const TRenderNesting&) = delete;
+    TRenderNesting& operator=(const TRenderNesting&) = delete;
+    ~TRenderNesting() {
+        if (--depth_ == 0) ReleaseClientArrays();
+    }
+
+private:
+    static inline int depth_ = 0;
+};
+
+/// A handler sees OpenGL as if every mesh had taken its arrays back.
+template <class Event, class... Args>
+void RaiseInRender(Event& event, Args&&... args) {
+    if (!event) return;
+    ForgetClientArrays();
+    Raise(event, std::forward<Args>(args)...);
+}
+
 }  // namespace
 
 const TClass& TZylCoordinates::Class() {
@@ -191,6 +216,7 @@ TZylRender::~TZylRender() { Destroying(); }
 
 void TZylRender::Render(TZylCustomView* view) {
     if (ComponentState().Contains(csLoading) || TDeathWatch::DiedLately(view)) return;
+    const TRenderNesting nesting;
     if (!enabled_) return DoDisable(view);
     const TDeathWatch watch;
     const TMatrixScope matrix;
@@ -205,18 +231,19 @@ bool TZylRender::Abandoned(const TDeathWatch& watch, const TZylRender* component
 void TZylRender::BeforeRender(TZylCustomView* view) {
     if (OnTransform) {
         const TDeathWatch watch;
-        Raise(OnTransform, this);
+        RaiseInRender(OnTransform, this);
         if (Abandoned(watch, this, view)) return;
     } else {
         Transformation().Execute();
     }
     CaptureProjectionMatrix();
-    Raise(OnBeforeRender, view);
+    RaiseInRender(OnBeforeRender, view);
 }
 
 void TZylRender::RenderBody(TZylCustomView* view) {
     const TDeathWatch watch;
     coordinates_.Render();
+    if (!KeepsClientArrays()) ForgetClientArrays();
     if (cached_)
         RenderThroughCache(view);
     else
@@ -241,7 +268,7 @@ void TZylRender::RenderThroughCache(TZylCustomView* view) {
 
 void TZylRender::DoRender(TZylCustomView*) {}
 
-void TZylRender::AfterRender(TZylCustomView* view) { Raise(OnAfterRender, view); }
+void TZylRender::AfterRender(TZylCustomView* view) { RaiseInRender(OnAfterRender, view); }
 
 void TZylRender::DoDisable(TZylCustomView*) {}
 

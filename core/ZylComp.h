@@ -223,6 +223,9 @@ protected:
     /// Raises OnAfterRender.
     virtual void AfterRender(TZylCustomView* view);
     virtual void DoDisable(TZylCustomView* view);
+    /// May the client arrays of the mesh before stay enabled while the component draws? Only for those that draw
+    /// nothing themselves, or draw from client arrays of their own as meshes do.
+    virtual bool KeepsClientArrays() const { return false; }
 
     /// Has a handler deleted the component or the view since the watch began? Then the render stops where it is.
     /// Safe with a component or a view that has gone.

@@ -14,8 +14,9 @@ TZylDisplayList::~TZylDisplayList() {
 }
 
 void TZylDisplayList::Record(const std::function<void()>& draw) {
-    // A replay cannot count on the state that happens to be in force now.
+    // A replay cannot count on the state that happens to be in force now, and meshes outside keep to themselves.
     ForgetRenderedState();
+    ReleaseClientArrays();
     OpenSegment();
     const TScopeExit close([this] { CloseSegment(); });
     draw();

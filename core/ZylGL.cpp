@@ -16,6 +16,18 @@ namespace {
 constexpr int kStackedMatrices = 20;
 
 int matrixDepth = 0;
+
+/// What is known of the client arrays: the ones that are enabled, if `arraysKnown`, and whether a mesh has kept them.
+unsigned enabledArrays = 0;
+bool arraysKnown = false;
+bool arraysKept = false;
+std::uint64_t arraysGeneration = 1;
+
+constexpr std::pair<TClientArray, GLenum> kClientArrays[] = {{caNormal, GL_NORMAL_ARRAY},
+                                                             {caTexCoord, GL_TEXTURE_COORD_ARRAY},
+                                                             {caColor, GL_COLOR_ARRAY},
+                                                             {caEdgeFlag, GL_EDGE_FLAG_ARRAY},
+                                                             {caVertex, GL_VERTEX_ARRAY}};
 std::vector<std::array<double, 16>> spilledMatrices;
 
 void SpillMatrix() { glGetDoublev(GL_MODELVIEW_MATRIX, spilledMatrices.emplace_back().data()); }
@@ -64,6 +76,37 @@ void ForgetRenderedState() {
     SetLastRenderedAttributes(nullptr);
     SetLastRenderedMaterial(nullptr);
 }
+
+void UseClientArrays(unsigned arrays) {
+    if (arraysKept && !arraysKnown) ReleaseClientArrays();
+    if (arraysKept && (enabledArrays & caEdgeFlag) != 0) glEdgeFlag(GL_TRUE);
+    arraysKept = false;
+    for (const auto& [array, state] : kClientArrays) {
+        if ((arrays & array) != 0 && (!arraysKnown || (enabledArrays & array) == 0)) glEnableClientState(state);
+        if ((arrays & array) == 0 && arraysKnown && (enabledArrays & array) != 0) glDisableClientState(state);
+    }
+    enabledArrays = arrays;
+}
+
+void KeepClientArrays() { arraysKept = true; }
+
+void ReleaseClientArrays() {
+    if (!arraysKept) return;
+    for (const auto& [array, state] : kClientArrays) glDisableClientState(state);
+    glEdgeFlag(GL_TRUE);
+    arraysKept = false;
+    arraysKnown = true;
+    enabledArrays = 0;
+    ++arraysGeneration;
+}
+
+void ForgetClientArrays() {
+    ReleaseClientArrays();
+    arraysKnown = false;
+    ++arraysGeneration;
+}
+
+std::uint64_t ClientArraysGeneration() { return arraysGeneration; }
 
 void ApplyAntialiasing(bool on) {
     for (const GLenum smoothing : {GL_POINT_SMOOTH, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH}) SetCapability(smoothing, on);

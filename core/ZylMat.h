@@ -35,6 +35,7 @@ public:
 
 protected:
     void DoRender(TZylCustomView* view) override;
+    bool KeepsClientArrays() const override { return true; }
 
 private:
     TMaterialFace face_ = mfFrontBack;

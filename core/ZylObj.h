@@ -142,6 +142,7 @@ public:
 
 protected:
     void DoRender(TZylCustomView* view) override;
+    bool KeepsClientArrays() const override { return true; }
     void Unlist(TZylRender* item) override;
 
 private:

@@ -2,6 +2,7 @@
 #include <climits>
 #include <unordered_set>
 
+#include "core/ZylGL.h"
 #include "core/ZylObj.h"
 #include "host/Published.h"
 
@@ -248,10 +249,9 @@ int TZylNode::CountAllItems(bool enabledOnly) const {
 }
 
 void TZylNode::DoRender(TZylCustomView* view) {
-    if (OnRender)
-        Raise(OnRender, view);
-    else
-        RenderItems(view);
+    if (!OnRender) return RenderItems(view);
+    ForgetClientArrays();
+    Raise(OnRender, view);
 }
 
 // The loops that raise events go by position and keep a link to the node, because a handler may change the list

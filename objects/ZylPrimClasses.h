@@ -174,6 +174,8 @@ public:
     bool HandedOver() const;
     /// Takes back whichever arrays were handed over.
     static void AfterRender(TZylCustomView* view);
+    /// The same, once the next mesh has said which of the arrays it needs, or before other code may see them.
+    static void Keep();
 
     /// Takes the source's array sets and appends its points, rounded to single precision.
     void Assign(const TPersistent* source) override;
@@ -198,6 +200,7 @@ private:
     void MakeRoom(int more);
     int Append();
     void StoreItem(int i, const TZylPointItem& item);
+    static void TakeBack();
 
     /// An array has `size_` entries, or none when it is not defined.
     std::array<std::vector<TZylMathVector>, 3> vectors_;
@@ -210,6 +213,8 @@ private:
     std::uint64_t revision_ = 0;
     /// Which call of BeforeRender handed the arrays over; 0 once they have moved.
     std::uint64_t handOver_ = 0;
+    /// Of the client arrays at that call.
+    std::uint64_t generation_ = 0;
     /// The point whose tag is being read.
     std::unique_ptr<TZylPointItem> itemRead_;
     bool overflowReported_ = false;
@@ -240,7 +245,7 @@ public:
     void AddIndex(int value) {
         if (count_ == Size()) MakeRoom(1);
         indices_[count_++] = value;
-        pointsNeeded_.reset();
+        IndicesChanged();
     }
     /// The values must not lie in this list.
     void AddIndices(std::span<const int> values);
@@ -266,7 +271,10 @@ public:
 
     /// A disabled list is not drawn and does not count for normals, edges or extrusion.
     bool Enabled() const { return enabled_; }
-    void SetEnabled(bool value) { enabled_ = value; }
+    void SetEnabled(bool value) {
+        enabled_ = value;
+        Touch();
+    }
     /// Is the type one of OpenGL's, and does every index lie in a store of so many points? A mesh treats a list
     /// that does not fit as disabled. Only the first call after a change looks at the indices.
     bool Fits(int pointCount) const;
@@ -274,7 +282,10 @@ public:
     /// A textured list without a `Texture` shows the one that was rendered last; with one that is disabled or empty
     /// it is drawn plain.
     bool Textured() const { return textured_; }
-    void SetTextured(bool value) { textured_ = value; }
+    void SetTextured(bool value) {
+        textured_ = value;
+        Touch();
+    }
     TZylTexture* Texture() const { return texture_.Get(); }
     void SetTexture(TZylTexture* value);
     TZylAttributes* Attributes() const { return attributes_.Get(); }
@@ -284,6 +295,11 @@ public:
 
     /// The draw call alone. OpenGL must have the arrays of a store that the list fits.
     void ProceedDirectRendering() const;
+
+    /// Changes with every edit of the indices, the type, the switches or the links, and no two lists share one.
+    std::uint64_t Revision() const { return revision_; }
+    /// The revision of the latest edit of any list.
+    static std::uint64_t LatestRevision() { return latestRevision_; }
 
     /// Copies the indices, `Type`, `Enabled` and `Texture`.
     void Assign(const TPersistent* source) override;
@@ -296,6 +312,13 @@ private:
     /// Counts so many more entries in, and returns them to be filled.
     std::span<int> Extend(std::size_t more);
     void Replace(int type, iArray indices);
+    void Touch() { revision_ = ++latestRevision_; }
+    void IndicesChanged() {
+        pointsNeeded_.reset();
+        Touch();
+    }
+
+    static inline std::uint64_t latestRevision_ = 0;
 
     iArray indices_;
     int count_ = 0;
@@ -307,6 +330,7 @@ private:
     TLink<TZylTexture> texture_;
     TLink<TZylAttributes> attributes_;
     TLink<TZylMaterial> material_;
+    std::uint64_t revision_ = ++latestRevision_;
 };
 
 /// How a mesh gets its texture coordinates. A change shows after the next build, one of `EnvMapping` at once.

@@ -66,7 +66,7 @@ void TZylPrimitiveArray::SetSize(int value) {
     indices_.resize(value);
     if (value == 0) indices_.shrink_to_fit();
     count_ = std::min(count_, value);
-    pointsNeeded_.reset();
+    IndicesChanged();
 }
 
 void TZylPrimitiveArray::SetCount(int value) {
@@ -84,11 +84,11 @@ void TZylPrimitiveArray::MakeRoom(std::size_t more) {
 void TZylPrimitiveArray::SetIndices(int i, int value) {
     if (i < 0 || i >= Size()) return;
     indices_[i] = value;
-    pointsNeeded_.reset();
+    IndicesChanged();
 }
 
 std::span<int> TZylPrimitiveArray::EditIndices() {
-    pointsNeeded_.reset();
+    IndicesChanged();
     return std::span(indices_).first(count_);
 }
 
@@ -131,9 +131,10 @@ void TZylPrimitiveArray::Delete(int start, int num) {
 }
 
 void TZylPrimitiveArray::SetType(int value) {
-    if (count_ == 0 || (IsOutline(value) && IsOutline(type_)) || (IsStrip(value) && IsStrip(type_)))
+    if (count_ == 0 || (IsOutline(value) && IsOutline(type_)) || (IsStrip(value) && IsStrip(type_))) {
         type_ = value;
-    else if (value == GL_TRIANGLES)
+        Touch();
+    } else if (value == GL_TRIANGLES)
         SwitchToTriangles();
     else if (value == GL_QUADS)
         SwitchToQuads();
@@ -144,7 +145,7 @@ void TZylPrimitiveArray::Replace(int type, iArray indices) {
     type_ = type;
     indices_ = std::move(indices);
     count_ = Size();
-    pointsNeeded_.reset();
+    IndicesChanged();
 }
 
 void TZylPrimitiveArray::SwitchToTriangles() {
@@ -186,11 +187,20 @@ bool TZylPrimitiveArray::Fits(int pointCount) const {
     return type_ >= GL_POINTS && type_ <= GL_POLYGON && *pointsNeeded_ <= pointCount;
 }
 
-void TZylPrimitiveArray::SetTexture(TZylTexture* value) { texture_ = value; }
+void TZylPrimitiveArray::SetTexture(TZylTexture* value) {
+    texture_ = value;
+    Touch();
+}
 
-void TZylPrimitiveArray::SetAttributes(TZylAttributes* value) { attributes_ = value; }
+void TZylPrimitiveArray::SetAttributes(TZylAttributes* value) {
+    attributes_ = value;
+    Touch();
+}
 
-void TZylPrimitiveArray::SetMaterial(TZylMaterial* value) { material_ = value; }
+void TZylPrimitiveArray::SetMaterial(TZylMaterial* value) {
+    material_ = value;
+    Touch();
+}
 
 void TZylPrimitiveArray::ProceedDirectRendering() const {
     glDrawElements(type_, count_, GL_UNSIGNED_INT, indices_.data());
@@ -204,6 +214,7 @@ void TZylPrimitiveArray::Assign(const TPersistent* source) {
         type_ = other->type_;
         enabled_ = other->enabled_;
         texture_ = other->Texture();
+        Touch();
     }
 }
 
@@ -219,6 +230,7 @@ void TZylPrimitiveArray::WriteValues(IZylExchange& exchange) {
 }
 
 void TZylPrimitiveArray::ReadValues(IZylExchange& exchange) {
+    Touch();
     type_ = exchange.getvalue("Type", 0);
     enabled_ = exchange.getvalue("Enabled", true);
     textured_ = exchange.getvalue("Textured", false);
@@ -233,6 +245,7 @@ void TZylPrimitiveArray::ReadValues(IZylExchange& exchange) {
 }
 
 void TZylPrimitiveArray::ReadRef(IZylExchange& exchange) {
+    Touch();
     attributes_ = exchange.GetRefObj<TZylAttributes>("Attributes", this);
     texture_ = exchange.GetRefObj<TZylTexture>("Texture", this);
     material_ = exchange.GetRefObj<TZylMaterial>("Material", this);

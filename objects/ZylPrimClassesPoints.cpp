@@ -248,31 +248,43 @@ void TZylPrimitivePoints::MovePoints(double x, double y, double z) {
     for (TZylMathVector& p : EditPositions()) p += {x, y, z};
 }
 
-void TZylPrimitivePoints::BeforeRender(TZylCustomView* view) {
+void TZylPrimitivePoints::BeforeRender(TZylCustomView*) {
     // A handler may draw one mesh in the middle of another, whose arrays would be read with this one's indices.
-    if (currentHandOver != 0) AfterRender(view);
+    if (currentHandOver != 0) TakeBack();
     handOver_ = currentHandOver = ++handOvers;
 
     const TZylArrays drawn = renderArrays_ * defineArrays_;
-    const auto enable = [drawn](TZylArray member, GLenum state) {
-        if (drawn.Contains(member)) glEnableClientState(state);
-        return drawn.Contains(member);
-    };
-    if (enable(daNormal, GL_NORMAL_ARRAY)) glNormalPointer(GL_DOUBLE, 0, vectors_[daNormal].data());
+    unsigned arrays = 0;
+    for (const auto& [member, array] : {std::pair(daNormal, caNormal),
+                                        {daTexture, caTexCoord},
+                                        {daColor, caColor},
+                                        {daEdgeFlag, caEdgeFlag},
+                                        {daVertex, caVertex}})
+        if (drawn.Contains(member)) arrays |= array;
+    UseClientArrays(arrays);
+    generation_ = ClientArraysGeneration();
+    if (drawn.Contains(daNormal)) glNormalPointer(GL_DOUBLE, 0, vectors_[daNormal].data());
     SetCapability(GL_TEXTURE_2D, drawn.Contains(daTexture));
-    if (enable(daTexture, GL_TEXTURE_COORD_ARRAY)) glTexCoordPointer(3, GL_DOUBLE, 0, vectors_[daTexture].data());
-    if (enable(daColor, GL_COLOR_ARRAY)) glColorPointer(4, GL_FLOAT, 0, colors_.data());
-    if (enable(daEdgeFlag, GL_EDGE_FLAG_ARRAY)) glEdgeFlagPointer(0, edgeFlags_.data());
-    if (enable(daVertex, GL_VERTEX_ARRAY)) glVertexPointer(3, GL_DOUBLE, 0, vectors_[daVertex].data());
+    if (drawn.Contains(daTexture)) glTexCoordPointer(3, GL_DOUBLE, 0, vectors_[daTexture].data());
+    if (drawn.Contains(daColor)) glColorPointer(4, GL_FLOAT, 0, colors_.data());
+    if (drawn.Contains(daEdgeFlag)) glEdgeFlagPointer(0, edgeFlags_.data());
+    if (drawn.Contains(daVertex)) glVertexPointer(3, GL_DOUBLE, 0, vectors_[daVertex].data());
 }
 
-bool TZylPrimitivePoints::HandedOver() const { return handOver_ != 0 && handOver_ == currentHandOver; }
+bool TZylPrimitivePoints::HandedOver() const {
+    return handOver_ != 0 && handOver_ == currentHandOver && generation_ == ClientArraysGeneration();
+}
 
-void TZylPrimitivePoints::AfterRender(TZylCustomView*) {
-    for (const GLenum state :
-         {GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_COLOR_ARRAY, GL_EDGE_FLAG_ARRAY, GL_VERTEX_ARRAY})
-        glDisableClientState(state);
-    glEdgeFlag(GL_TRUE);
+void TZylPrimitivePoints::AfterRender(TZylCustomView*) { TakeBack(); }
+
+void TZylPrimitivePoints::TakeBack() {
+    KeepClientArrays();
+    ReleaseClientArrays();
+    currentHandOver = 0;
+}
+
+void TZylPrimitivePoints::Keep() {
+    KeepClientArrays();
     currentHandOver = 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ZylAttr.h"
+#include "core/ZylDisplayList.h"
 #include "core/ZylMat.h"
 #include "core/ZylTex.h"
 #include "host/Published.h"
@@ -30,6 +31,66 @@ struct TLook {
     bool Textured;
 };
 
+/// The primitive as which a run of lists of this type is drawn in one call; 0 for a type that is drawn only alone.
+/// Line strips and loops stay alone, since the stipple pattern runs on along them.
+GLenum RunMode(int type) {
+    if (type == GL_POINTS || type == GL_LINES) return type;
+    return type >= GL_TRIANGLES && type <= GL_POLYGON ? GL_TRIANGLES : 0;
+}
+
+/// Calls emit(a, b, c) for each triangle of a list of faces, with the corners in the order in which OpenGL splits
+/// the faces, so that each triangle keeps its winding and its last corner is the one that colours a flat face.
+template <class Emit>
+void ForEachTriangle(int type, std::span<const int> in, Emit emit) {
+    const std::size_t n = in.size();
+    switch (type) {
+        case GL_TRIANGLES:
+            for (std::size_t k = 0; k + 2 < n; k += 3) emit(in[k], in[k + 1], in[k + 2]);
+            break;
+        case GL_TRIANGLE_STRIP:
+            for (std::size_t k = 0; k + 2 < n; ++k)
+                k % 2 == 0 ? emit(in[k], in[k + 1], in[k + 2]) : emit(in[k + 1], in[k], in[k + 2]);
+            break;
+        case GL_TRIANGLE_FAN:
+            for (std::size_t k = 1; k + 1 < n; ++k) emit(in[0], in[k], in[k + 1]);
+            break;
+        case GL_QUADS:
+            for (std::size_t k = 0; k + 3 < n; k += 4) {
+                emit(in[k], in[k + 1], in[k + 3]);
+                emit(in[k + 1], in[k + 2], in[k + 3]);
+            }
+            break;
+        case GL_QUAD_STRIP:
+            for (std::size_t k = 0; k + 3 < n; k += 2) {
+                emit(in[k + 2], in[k], in[k + 3]);
+                emit(in[k], in[k + 1], in[k + 3]);
+            }
+            break;
+        case GL_POLYGON:
+            for (std::size_t k = 1; k + 1 < n; ++k) emit(in[k], in[k + 1], in[0]);
+            break;
+        default: break;
+    }
+}
+
+/// The indices that a list adds to a run of the mode.
+std::size_t RunIndices(GLenum mode, const TZylPrimitiveArray& list) {
+    if (mode != GL_TRIANGLES) return list.Count();
+    std::size_t count = 0;
+    ForEachTriangle(list.Type(), list.Indices(), [&](int, int, int) { count += 3; });
+    return count;
+}
+
+/// Are both faces filled, and will they be so wherever the draw is replayed? Otherwise the edges inside a face,
+/// which OpenGL leaves out, would show. A recording starts with all state forgotten, so attributes of the run's own
+/// have set the mode inside it.
+bool PolygonsFilled(bool ownAttributes) {
+    if (TZylDisplayList::Recording() && !ownAttributes) return false;
+    GLint modes[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    return modes[0] == GL_FILL && modes[1] == GL_FILL;
+}
+
 void ApplyTexturing(const TZylPrimitiveArray& list, bool envMapping) {
     const bool textured = list.Textured() && (!list.Texture() || list.Texture()->Shows());
     SetCapability(GL_TEXTURE_2D, textured);
@@ -43,6 +104,45 @@ void ApplyTexturing(const TZylPrimitiveArray& list, bool envMapping) {
 }
 
 }  // namespace
+
+/// The enabled lists as a painting view draws them. Neighbours that look alike make a run, which is drawn in one call
+/// of its mode from indices of its own where it holds more than one list; the others are drawn one by one.
+struct TZylPrimitiveObj::TDrawRecord {
+    struct TRun {
+        /// The positions of the first and the last list.
+        int First = 0, Last = 0;
+        GLenum Mode = 0;
+        bool Merged = false;
+        /// In the run's indices.
+        std::size_t Offset = 0, Count = 0;
+    };
+
+    /// Is the record made for these lists and points?
+    bool Fits(const std::vector<std::unique_ptr<TZylPrimitiveArray>>& lists, int pointCount) {
+        if (PointCount != pointCount || Revisions.size() != lists.size()) return false;
+        if (Seen == TZylPrimitiveArray::LatestRevision()) return true;
+        for (std::size_t i = 0; i < lists.size(); ++i)
+            if (lists[i]->Revision() != Revisions[i]) return false;
+        Seen = TZylPrimitiveArray::LatestRevision();
+        return true;
+    }
+
+    const void* IndicesOf(const TRun& run) const {
+        return Short.empty() ? static_cast<const void*>(&Long[run.Offset]) : &Short[run.Offset];
+    }
+
+    std::vector<TRun> Runs;
+    /// The indices of the merged runs, in 16 bits where the points allow it.
+    std::vector<std::uint16_t> Short;
+    std::vector<GLuint> Long;
+    std::vector<std::uint64_t> Revisions;
+    std::uint64_t Seen = 0;
+    int PointCount = -1;
+};
+
+TZylPrimitiveObj::TZylPrimitiveObj(TComponent* owner) : TZylObject(owner) {}
+
+TZylPrimitiveObj::~TZylPrimitiveObj() = default;
 
 const TClass& TZylPrimitiveObj::Class() {
     using T = TZylPrimitiveObj;
@@ -161,15 +261,31 @@ void TZylPrimitiveObj::SetMaterial(TZylMaterial* value) {
 
 void TZylPrimitiveObj::DoRender(TZylCustomView* view) {
     const TDeathWatch watch;
-    if (!inited_) Init();
+    if (!inited_) {
+        ForgetClientArrays();  // the builders may raise handlers
+        Init();
+    }
     if (Abandoned(watch, this, view)) return;
     TZylObject::DoRender(view);
     points_.BeforeRender(view);
-    const TScopeExit takeBack([view] { TZylPrimitivePoints::AfterRender(view); });
+    // A recording keeps all that the mesh does, taking the arrays back included.
+    const TScopeExit takeBack([] {
+        if (TZylDisplayList::Recording())
+            TZylPrimitivePoints::AfterRender(nullptr);
+        else
+            TZylPrimitivePoints::Keep();
+    });
+    if (view && view->Painting())
+        DrawRuns(view);
+    else
+        DrawEachList(view, 0);
+}
 
+void TZylPrimitiveObj::DrawEachList(TZylCustomView* view, int first) {
     // The lists of a shape all look alike. Unless a handler wants to hear of each one, the state is set once.
+    const TDeathWatch watch;
     std::optional<TLook> inForce;
-    for (int i = 0; !Abandoned(watch, this, view) && i < PrimitiveCount(); ++i) {
+    for (int i = first; !Abandoned(watch, this, view) && i < PrimitiveCount(); ++i) {
         if (!Active(*lists_[i])) continue;
         if (const TLook look(*lists_[i]); look != inForce) {
             inForce = look.HasHandlers() ? std::nullopt : std::optional(look);
@@ -178,6 +294,84 @@ void TZylPrimitiveObj::DoRender(TZylCustomView* view) {
         const TNameScope name(view, this, i);
         if (!Abandoned(watch, this, view)) lists_[i]->ProceedDirectRendering();
     }
+}
+
+void TZylPrimitiveObj::DrawRuns(TZylCustomView* view) {
+    // Without handlers nothing can change the lists before the last run is drawn.
+    const TDrawRecord& record = DrawRecord();
+    std::optional<TLook> inForce;
+    for (const TDrawRecord::TRun& run : record.Runs) {
+        const TLook look(*lists_[run.First]);
+        if (look.HasHandlers()) return DrawEachList(view, run.First);
+        if (look != inForce) {
+            inForce = look;
+            RenderLook(view, run.First);
+        }
+        if (run.Merged && (run.Mode != GL_TRIANGLES || PolygonsFilled(look.Parts[1] != nullptr))) {
+            glDrawElements(run.Mode, static_cast<GLsizei>(run.Count),
+                           record.Short.empty() ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, record.IndicesOf(run));
+            continue;
+        }
+        for (int i = run.First; i <= run.Last; ++i)
+            if (Active(*lists_[i])) lists_[i]->ProceedDirectRendering();
+    }
+}
+
+const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
+    if (drawRecord_ && drawRecord_->Fits(lists_, points_.Count())) return *drawRecord_;
+    TDrawRecord& record = *(drawRecord_ = std::make_unique<TDrawRecord>());
+    record.PointCount = points_.Count();
+    record.Seen = TZylPrimitiveArray::LatestRevision();
+    for (const auto& list : lists_) record.Revisions.push_back(list->Revision());
+
+    std::size_t merged = 0, listBytes = 0;
+    for (int i = 0; i < PrimitiveCount(); ++i) {
+        const TZylPrimitiveArray& list = *lists_[i];
+        listBytes += list.Size() * sizeof(int);
+        if (!Active(list)) continue;
+        TDrawRecord::TRun* last = record.Runs.empty() ? nullptr : &record.Runs.back();
+        const GLenum mode = RunMode(list.Type());
+        if (last && mode != 0 && last->Mode == mode && TLook(list) == TLook(*lists_[last->First])) {
+            if (!last->Merged) merged += RunIndices(mode, *lists_[last->First]);
+            last->Last = i;
+            last->Merged = true;
+            merged += RunIndices(mode, list);
+        } else {
+            record.Runs.push_back({.First = i, .Last = i, .Mode = mode});
+        }
+    }
+
+    // The copies may make the mesh larger by half at most.
+    const bool small = points_.Count() <= 0x10000;
+    const std::size_t pointBytes = points_.Size() * (sizeof(TZylMathVector) * 3 + sizeof(TZylColorParams) + 2);
+    if (merged * (small ? 2 : 4) > (pointBytes + listBytes) / 2) {
+        for (TDrawRecord::TRun& run : record.Runs) run.Merged = false;
+        return record;
+    }
+    const auto add = [&](int index) {
+        if (small)
+            record.Short.push_back(static_cast<std::uint16_t>(index));
+        else
+            record.Long.push_back(static_cast<GLuint>(index));
+    };
+    for (TDrawRecord::TRun& run : record.Runs) {
+        if (!run.Merged) continue;
+        run.Offset = small ? record.Short.size() : record.Long.size();
+        for (int i = run.First; i <= run.Last; ++i) {
+            const TZylPrimitiveArray& list = *lists_[i];
+            if (!Active(list)) continue;
+            if (run.Mode == GL_TRIANGLES)
+                ForEachTriangle(list.Type(), list.Indices(), [&](int a, int b, int c) {
+                    add(a);
+                    add(b);
+                    add(c);
+                });
+            else
+                for (const int index : list.Indices()) add(index);
+        }
+        run.Count = (small ? record.Short.size() : record.Long.size()) - run.Offset;
+    }
+    return record;
 }
 
 bool TZylPrimitiveObj::RenderLook(TZylCustomView* view, int listIndex) {

@@ -34,7 +34,8 @@ struct TZylStripGrid {
 class TZylPrimitiveObj : public TZylObject {
     KORVU_CLASS
 public:
-    explicit TZylPrimitiveObj(TComponent* owner) : TZylObject(owner) {}
+    explicit TZylPrimitiveObj(TComponent* owner);
+    ~TZylPrimitiveObj() override;
 
     // Building.
 
@@ -174,17 +175,26 @@ protected:
     }
 
     void DoRender(TZylCustomView* view) override;
+    bool KeepsClientArrays() const override { return true; }
 
 private:
     class TExtrusion;
+    struct TDrawRecord;
 
     /// Is the list drawn, and does it count for the operations?
     bool Active(const TZylPrimitiveArray& list) const { return list.Enabled() && list.Fits(points_.Count()); }
     /// Sets the state for a list. False when a handler has deleted the mesh or left no such list to draw.
     bool RenderLook(TZylCustomView* view, int listIndex);
+    /// Each list on its own from this one on, with a name for each where the view picks.
+    void DrawEachList(TZylCustomView* view, int first);
+    /// The runs of the draw record, each in one call where it can be.
+    void DrawRuns(TZylCustomView* view);
+    /// Brings the draw record up to date with the lists and the points.
+    const TDrawRecord& DrawRecord();
 
     TZylPrimitivePoints points_;
     std::vector<std::unique_ptr<TZylPrimitiveArray>> lists_;
+    std::unique_ptr<TDrawRecord> drawRecord_;
     TZylTextureFlags textureFlags_;
     TZylStoreMode storeMode_ = smDefault;
     bool inited_ = false;

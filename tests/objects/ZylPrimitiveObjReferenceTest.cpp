@@ -372,6 +372,21 @@ TEST_P(MeshReference, ACachedNodeRecordsAndReplaysWhatEachListDraws) {
     }
 }
 
+TEST(MeshRecording, DrawsFacesInTheModeThatItsReplayFindsUnlessItsListsHaveAttributes) {
+    TStage stage;
+    auto& outside = stage.Make<TZylAttributes>();
+    auto& sphere = stage.Make<TZylSphere>();
+    auto& node = stage.Make<TZylNode>();
+    node.Add(&sphere);
+    node.SetCached(true);
+    stage.SetScene({&outside, &node});
+    stage.Shot();
+    outside.SetPolygonMode(pmLine);
+    const TShot replayed = stage.Shot();
+    node.SetCached(false);
+    EXPECT_EQ(replayed, stage.Shot()) << "outlines without the edges inside the quads";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Looks, MeshReference,
     testing::Values(TLook{"LitAndSmooth", [](TZylAttributes& a) { a.SetCullFace(cfBack); }, {}},
