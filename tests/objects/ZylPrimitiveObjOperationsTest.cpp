@@ -244,7 +244,9 @@ TEST(MeshEditing, MergesNothingWhenTheBuildOfTheOtherDeletesAMesh) {
         other.Get()->SetInited(false);
         other.Get()->OnAfterInit = [&](TObject*) { delete (victim == kOther ? other : mesh).Get(); };
         EXPECT_EQ(mesh.Get()->AddPrimitiveObj(*other.Get()), -1);
-        if (TZylPrimitiveObj* left = mesh.Get()) EXPECT_EQ(left->Points().Count(), 10);
+        if (TZylPrimitiveObj* left = mesh.Get()) {
+            EXPECT_EQ(left->Points().Count(), 10);
+        }
         delete mesh.Get();
         delete other.Get();
     }
