@@ -81,10 +81,7 @@ const TSizedMeasure saveAndLoad = Isolated("save-and-load", [](int objects) {
     return time;
 });
 
-void MeasureGrowth(TFigure& figure) {
-    figure.Runs = 9;
-    figure.Compare(saveAndLoad(100'000), saveAndLoad(10'000));
-}
+void MeasureGrowth(TFigure& figure) { figure.Compare(saveAndLoad(100'000), saveAndLoad(10'000)); }
 
 const bool registered = RegisterFigure("document-load", 2.0, MeasureLoad) &&
                         RegisterFigure("document-growth", kTenfoldGrowthLimit, MeasureGrowth);

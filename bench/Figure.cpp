@@ -18,6 +18,11 @@ std::map<std::string, std::function<double(int)>>& IsolatedMeasures() {
     return measures;
 }
 
+/// A fresh process takes a measure as often as fits in this time, and gives the mean. A busy machine lets a process run
+/// fast for a while and slowly for another, so that a single short measure falls on either, while a long one gets a
+/// share of both; so much time gives a short measure that share too.
+constexpr std::chrono::seconds kTimeInFreshProcess(1);
+
 double MeasureInFreshProcess(const std::string& name, int size) {
     QProcess process;
     process.start(QCoreApplication::applicationFilePath(),
@@ -64,7 +69,14 @@ int PrintIsolatedMeasure(const std::string& name, const std::string& size) {
         const auto& measure = IsolatedMeasures().at(name);
         const int count = std::stoi(size);
         measure(count);
-        std::cout << std::setprecision(17) << measure(count) << std::endl;
+        const auto start = std::chrono::steady_clock::now();
+        double sum = 0;
+        int takes = 0;
+        do {
+            sum += measure(count);
+            ++takes;
+        } while (std::chrono::steady_clock::now() - start < kTimeInFreshProcess);
+        std::cout << std::setprecision(17) << sum / takes << std::endl;
         return EXIT_SUCCESS;
     } catch (const std::exception& error) {
         std::cerr << error.what() << std::endl;

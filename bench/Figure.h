@@ -31,8 +31,8 @@ TMeasure Timed(std::function<void()> work);
 ///     const TSizedMeasure fillAndClear = Isolated("fill-and-clear", [](int count) { ... return seconds; });
 ///     figure.Compare(fillAndClear(100'000), fillAndClear(10'000));
 ///
-/// The process takes `measure` twice and gives the second, which finds the code and the allocator warm. Register at
-/// start-up, as with figures.
+/// The process takes `measure` once to warm the code and the allocator up, and then gives the mean of as many more as
+/// fit in a second. Register at start-up, as with figures.
 using TSizedMeasure = std::function<TMeasure(int size)>;
 TSizedMeasure Isolated(const std::string& name, std::function<double(int size)> measure);
 /// What a fresh process does for Isolated: prints the measure named so on the standard output. Gives the exit code.

@@ -57,7 +57,6 @@ const TSizedMeasure welding = Isolated("welding", [](int pointCount) {
 });
 
 void Measure(TFigure& figure) {
-    figure.Runs = 9;
     for (const auto& [label, measure] : {std::pair{"CalcNormals", calcNormals},
                                          {"Extrude", extrude},
                                          {"SetReliefBitmap", setReliefBitmap},

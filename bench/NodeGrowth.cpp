@@ -13,7 +13,6 @@ const TSizedMeasure fillAndClear = Isolated("fill-and-clear", [](int count) {
 });
 
 const bool registered = RegisterFigure("node-growth", kTenfoldGrowthLimit, [](TFigure& figure) {
-    figure.Runs = 15;
     figure.Compare(fillAndClear(100'000), fillAndClear(10'000));
 });
 
