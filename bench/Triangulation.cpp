@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <random>
+#include <utility>
 
 #include "bench/Figure.h"
 #include "objects/ZylPointSet.h"
@@ -17,8 +18,6 @@ constexpr int kPoints = 100'000;
 
 struct TPlanePoint {
     double x, y;
-
-    auto operator<=>(const TPlanePoint&) const = default;
 };
 
 /// Twice the signed area of the triangle abc: positive when it turns counter-clockwise.
@@ -28,7 +27,7 @@ double Cross(const TPlanePoint& a, const TPlanePoint& b, const TPlanePoint& c) {
 
 /// The corners of the convex hull, counter-clockwise, without those that lie on an edge.
 std::vector<TPlanePoint> ConvexHull(std::vector<TPlanePoint> points) {
-    std::ranges::sort(points);
+    std::ranges::sort(points, {}, [](const TPlanePoint& point) { return std::pair(point.x, point.y); });
     std::vector<TPlanePoint> hull(2 * points.size());
     std::size_t size = 0;
     const auto wrap = [&](auto first, auto last, std::size_t floor) {
