@@ -111,7 +111,9 @@ public:
     virtual void GetRef(std::string_view name, TZylExchangeable* reader) = 0;
     /// Makes the component the target of references to the number in that parameter.
     virtual void GetAsRef(std::string_view name, TZylComponent* component) = 0;
-    /// For ReadRef: the component recorded under that name, provided that it is of that class.
+    /// For ReadRef: the component recorded under that name, provided that it is of that class. Null without a word
+    /// when the document gave no number under that name, and with a warning when the number is of no component of
+    /// the document or of one of another class.
     virtual TZylComponent* GetRefObj(std::string_view name, TZylExchangeable* reader, const TClass& cls) = 0;
 
     /// Calls `load` with the path of a file that the document names, if there is one and the document may still claim

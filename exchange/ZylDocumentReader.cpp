@@ -155,8 +155,10 @@ TZylComponent* TZylDocumentReader::GetRefObj(std::string_view name, const TZylEx
     if (entry == recordOf_.end()) return nullptr;
     const std::string& record = records_[entry->second].Text;
 
+    // A reference that the document did not give, such as the material of an object without one, is no fault.
     const std::optional<int> number = RecordedNumber(record, name);
-    const auto found = number ? numbered_.find(*number) : numbered_.end();
+    if (!number) return nullptr;
+    const auto found = numbered_.find(*number);
     TZylComponent* const component = found == numbered_.end() ? nullptr : found->second.Get();
     if (component && component->InheritsFrom(cls)) return component;
 

@@ -279,8 +279,7 @@ protected:
         exchange.SaveToFile("scene.xml", &from);
         EXPECT_THAT(exchange.Messages(), testing::IsEmpty());
         exchange.LoadFromFile("scene.xml", &to);
-        for (const std::string& message : exchange.Messages())
-            EXPECT_THAT(message, testing::ContainsRegex("^ +(Hint:|Warning: ID .* not found)"));
+        EXPECT_THAT(exchange.Messages(), testing::Each(testing::StartsWith("   Hint:")));
     }
 
     /// An object gets a look from outside the node. State gets an object that shows its effect.

@@ -289,9 +289,18 @@ TEST_F(ZylExchange, ReportsWhatItCannotReadAndGoesOn) {
     EXPECT_EQ(node.Count(), 2);
     EXPECT_EQ(exchange.FileDescription(), "");
     EXPECT_THAT(Messages(), ElementsAre(" Error: Class TZYLLABEL not found.", "   Hint: Texture=5;Material=1;",
-                                        R"(  Warning: ID "Attributes" not found in "Texture=5;Material=1;")",
                                         R"(  Warning: ID "Texture" not found in "Texture=5;Material=1;")",
                                         "  Warning: RefClass(TZylMaterial,TZylFog)is not equal."));
+}
+
+TEST_F(ZylExchange, AReferenceThatADocumentDoesNotGiveIsNoFault) {
+    TZylMaterial outside(nullptr);
+    Add<TZylSphere>().SetMaterial(&outside);
+    for (int round = 0; round < 2; ++round) {
+        Load(Save());
+        EXPECT_THAT(Messages(), ElementsAre("   Hint: Material=2;")) << round;
+        EXPECT_EQ(Item<TZylSphere>(0).Material(), node.GetAnchor()->GetItems(0));
+    }
 }
 
 TEST_F(ZylExchange, ASideFileNeverTakesTheNameOfOneInUse) {

@@ -22,9 +22,9 @@ std::string Drawing(double side) {
 }
 
 /// A square with the map GREEN.BMP, and a camera that sees it from afar and nothing that is nearer than 5.
-std::string Model() {
+std::string Model(bool mapped = true) {
     const std::string white = Chunk(0x0011, "\xFF\xFF\xFF");
-    const std::string map = Chunk(0xA200, Chunk(0xA300, Terminated("GREEN.BMP")));
+    const std::string map = mapped ? Chunk(0xA200, Chunk(0xA300, Terminated("GREEN.BMP"))) : "";
     const std::string square = Mesh3DS({-0.5, 0, -0.5, 0.5, 0, -0.5, 0.5, 0, 0.5, -0.5, 0, 0.5}, {0, 1, 2, 0, 2, 3},
                                        Group3DS("Lawn", {0, 1}), TexCoords3DS({0, 0, 1, 0, 1, 1, 0, 1}));
     const std::string camera = Chunk(0x4700, Floats({0, -8, 0, 0, 0, 0, 0, 35}) + Chunk(0x4720, Floats({5, 20})));
@@ -70,6 +70,14 @@ TEST_F(Modelgate, ShowsATexturedModelAndTheDocumentSavedOfIt) {
     EXPECT_NE(Shot(), model);
     Load("lawn.xml");
     EXPECT_EQ(Shot(), model);
+}
+
+TEST_F(Modelgate, OpensADocumentThatItSavedWithoutAWarning) {
+    ReplaceFile("PLAIN.3DS", Model(false));
+    Load("PLAIN.3DS");
+    ClickAndChoose("Save1", "SaveDialog1", "plain.xml");
+    Load("plain.xml");
+    EXPECT_THAT(Memo.Lines(), testing::ElementsAre(HasSubstr("Hint:")));
 }
 
 TEST_F(Modelgate, LightsADrawingAlikeWhateverItsSize) {
