@@ -88,8 +88,12 @@ void TZylPolygon::Assign(const TPersistent* source) {
     TZylPrimitiveObj::Assign(source);
 }
 
+TZylStoreMode TZylPolygon::StoreModeToWrite() const {
+    // Before the first build the points are nowhere but in the store.
+    return StoreMode() == smDefault && Points().Count() > 0 ? smPoints : StoreMode();
+}
+
 void TZylPolygon::WriteValues(IZylExchange& exchange) {
-    if (StoreMode() == smDefault && Points().Count() > 0) SetStoreMode(smPoints);  // not built yet
     TZylPrimitiveObj::WriteValues(exchange);
     normal_.WriteComp(exchange, "Normal");
     exchange.addtag("Closed", closed_, true);

@@ -59,6 +59,8 @@ public:
 
 protected:
     void InitPrimitives() override;
+    /// A polygon that has points but has not been built yet stores them all the same.
+    TZylStoreMode StoreModeToWrite() const override;
 
 private:
     /// The number of the point at a position of the outline; -1 when there is none.

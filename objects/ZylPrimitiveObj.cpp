@@ -405,12 +405,13 @@ void TZylPrimitiveObj::Assign(const TPersistent* source) {
 void TZylPrimitiveObj::WriteValues(IZylExchange& exchange) {
     TZylObject::WriteValues(exchange);
     textureFlags_.WriteComp(exchange, "TextureFlags");
-    if (storeMode_ != smDefault) points_.WriteComp(exchange, "Points");
-    if (storeMode_ == smAll) {
+    const TZylStoreMode mode = StoreModeToWrite();
+    if (mode != smDefault) points_.WriteComp(exchange, "Points");
+    if (mode == smAll) {
         for (const auto& list : lists_) list->WriteComp(exchange, "Primitive");
         exchange.addtag("Inited", inited_, false);
     }
-    exchange.addtag("StoreMode", storeMode_, TZylStoreModeStr);
+    exchange.addtag("StoreMode", mode, TZylStoreModeStr);
 }
 
 void TZylPrimitiveObj::ReadValues(IZylExchange& exchange) {

@@ -174,6 +174,9 @@ protected:
         inited_ = false;
     }
 
+    /// How much of the mesh a document gets; `StoreMode` unless the class knows better.
+    virtual TZylStoreMode StoreModeToWrite() const { return storeMode_; }
+
     void DoRender(TZylCustomView* view) override;
     bool KeepsClientArrays() const override { return true; }
 

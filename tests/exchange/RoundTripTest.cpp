@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 
 #include <gmock/gmock.h>
 
@@ -21,6 +22,7 @@
 #include "objects/ZylTube.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Stage.h"
+#include "tests/support/Vectors.h"
 
 namespace korvu {
 namespace {
@@ -266,6 +268,43 @@ void SetValues(TPersistent& object, std::string_view values) {
         fields.at(std::string(pair.substr(0, pair.find('=')))).Set(pair.substr(pair.find('=') + 1));
 }
 
+/// What a document holds of an item and of the components that it links to, published or not.
+std::string Snapshot(TZylRender& item) {
+    std::ostringstream text;
+    const auto values = [&text](TPersistent& object) {
+        for (const auto& [path, field] : Fields(object))
+            if (IsExchanged(path)) text << path << '=' << field.Get() << '\n';
+    };
+    text << item.ClassName() << ' ' << item.Name() << ' ' << item.ObjectName() << '\n';
+    values(item);
+    if (auto* object = dynamic_cast<TZylObject*>(&item)) {
+        text << "ObjectID=" << object->ObjectID() << " ColorAsMaterial=" << object->ColorAsMaterial()
+             << " Textured=" << object->Textured() << '\n';
+        for (TZylRender* link :
+             std::initializer_list<TZylRender*>{object->Texture(), object->Material(), object->Attributes()})
+            if (link) values(*link);
+    }
+    if (auto* mesh = dynamic_cast<TZylPrimitiveObj*>(&item)) {
+        text << "StoreMode=" << mesh->StoreMode() << " Inited=" << mesh->Inited() << '\n';
+        for (int i = 0; i < mesh->Points().Count(); ++i)
+            for (const int kind : {daVertex, daNormal, daTexture})
+                text << testing::PrintToString(mesh->Points().GetVector(i, kind));
+        for (int i = 0; i < mesh->PrimitiveCount(); ++i) {
+            const TZylPrimitiveArray& list = *mesh->GetPrimitive(i);
+            text << "\nlist " << list.Type() << ' ' << list.Enabled() << list.Textured() << ' ' << list.Texture() << ' '
+                 << list.Material() << ' ' << list.Attributes() << ' ' << testing::PrintToString(list.Indices());
+        }
+    }
+    return text.str();
+}
+
+/// Of the node and of all that it holds, in anchors too.
+std::string Snapshot(TZylNode& node) {
+    std::string text = Snapshot(static_cast<TZylRender&>(node));
+    for (TZylRender* item : node.FindItemList(TZylRender::Class())) text += Snapshot(*item);
+    return text;
+}
+
 /// Saves and loads with one of the four layouts.
 class DocumentRoundTrip : public testing::TestWithParam<std::tuple<bool, bool>> {
 protected:
@@ -276,8 +315,10 @@ protected:
     }
 
     void Copy(TZylNode& from, TZylNode& to) {
+        const std::string before = Snapshot(from);
         exchange.SaveToFile("scene.xml", &from);
         EXPECT_THAT(exchange.Messages(), testing::IsEmpty());
+        EXPECT_EQ(Snapshot(from), before) << "the save has changed the scene";
         exchange.LoadFromFile("scene.xml", &to);
         EXPECT_THAT(exchange.Messages(), testing::Each(testing::StartsWith("   Hint:")));
     }
