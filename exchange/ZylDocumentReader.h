@@ -29,6 +29,7 @@ public:
     void GetAsRef(std::string_view name, TZylComponent& component);
     TZylComponent* GetRefObj(std::string_view name, const TZylExchangeable* reader, const TClass& cls);
     void LoadSideFile(std::string_view name, double leastBytes, const TLoadFile& load);
+    void SolveLoadRefs();
 
     /// When the handler destroys the exchange, it must raise.
     TXMLProgressEvent OnProgress;
@@ -52,7 +53,6 @@ private:
     void Close(TOpenObject& open);
     bool Admit(TZylRender& item);
     void Finish();
-    void SolveLoadRefs();
     int ReferenceNumber(std::string_view name) const { return IZylExchange::Strto(Params().Value(name), -1); }
 
     TZylExchange& exchange_;

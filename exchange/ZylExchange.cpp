@@ -92,19 +92,23 @@ void TZylExchange::SaveToFile(const std::string& fileName, TPersistent* obj) {
 
 void TZylExchange::SaveObjs(TPersistent& obj) {
     ReserveTextureFiles(obj, Writer());
-    StartTag("ZYLGL");
-    addtag("version", ProductInfo.GetVersionString(), "");
-    addtag("program", ProductInfo.GetName(), "");
-    addtag("description", fileDescription_, "");
+    InitSave();
     if (auto* node = dynamic_cast<TZylNode*>(&obj)) {
         BeginSteps(node->CountAllItems(true));
         node->WriteComp(*this, "Objects");
         SaveRefs();
     } else {
-        StartTag("Objects");
         running_->Subject->WriteComp(*this, obj.ClassName());
     }
-    while (Writer().GetDepth() > 0) EndTag();
+    EndSave();
+}
+
+void TZylExchange::InitSave() {
+    StartTag("ZYLGL");
+    addtag("version", ProductInfo.GetVersionString(), "");
+    addtag("program", ProductInfo.GetName(), "");
+    addtag("description", fileDescription_, "");
+    if (!dynamic_cast<TZylNode*>(running_->Subject)) StartTag("Objects");
 }
 
 void TZylExchange::SaveRefs() {
@@ -114,6 +118,12 @@ void TZylExchange::SaveRefs() {
             component->WriteComp(*this, UpperCase(component->ClassName()));
     EndTag();
 }
+
+void TZylExchange::EndSave() {
+    while (Writer().GetDepth() > 0) EndTag();
+}
+
+void TZylExchange::SolveLoadRefs() { Reader().SolveLoadRefs(); }
 
 void TZylExchange::LoadFromFile(const std::string& fileName, TPersistent* obj) {
     if (running_) return Error(mlCritical, "Nothing is loaded while another save or load is running.");

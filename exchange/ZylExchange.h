@@ -57,6 +57,23 @@ public:
     void LoadFromFile(const std::string& fileName, TPersistent* obj);
     void LoadFromFile(const std::string& fileName) override { LoadFromFile(fileName, ObjectNode()); }
 
+    // The steps of a save. SaveToFile takes InitSave, the WriteComp of what it saves, SaveRefs when that is a node,
+    // and EndSave. Each raises Exception unless a save is running.
+
+    /// Opens the document: the root tag with the product's version and name and FileDescription, and the tag of the
+    /// saved objects, unless a node is being saved, which writes that tag itself.
+    void InitSave();
+    /// Writes the section of the components that the document refers to but holds nowhere yet. Those that it comes
+    /// to refer to in this section are left out.
+    void SaveRefs();
+    /// Closes every tag that is open. The document is then whole and goes to its file when the save ends.
+    void EndSave();
+
+    /// Sets the references that the objects of the document being loaded have recorded, to the components
+    /// registered so far; a load does this itself once it has read the whole document. Raises Exception unless a load
+    /// is running.
+    void SolveLoadRefs();
+
     /// The number of tags open in the document being saved; 0 while none is.
     int GetDepth() const;
     /// The ordinal of a word in the table of an enumeration; 0, the first, when the table lacks it.
@@ -113,7 +130,6 @@ private:
     void Yield(const std::function<void()>& report);
 
     void SaveObjs(TPersistent& obj);
-    void SaveRefs();
 
     TZylDocumentWriter& Writer() const;
     TZylDocumentReader& Reader() const;

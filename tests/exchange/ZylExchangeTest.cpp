@@ -303,6 +303,12 @@ TEST_F(ZylExchange, AReferenceThatADocumentDoesNotGiveIsNoFault) {
     }
 }
 
+TEST_F(ZylExchange, TheStepsOfASaveOrALoadRaiseOutsideOne) {
+    for (const auto step :
+         {&TZylExchange::InitSave, &TZylExchange::SaveRefs, &TZylExchange::EndSave, &TZylExchange::SolveLoadRefs})
+        EXPECT_THROW((exchange.*step)(), Exception);
+}
+
 TEST_F(ZylExchange, ASideFileNeverTakesTheNameOfOneInUse) {
     AddTexture(clRed);
     AddTexture(clLime);
