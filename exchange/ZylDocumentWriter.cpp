@@ -70,7 +70,9 @@ TZylDocumentWriter::TZylDocumentWriter(TZylCustomExchange& exchange, std::string
       layout_(layout),
       sideFileStem_(ExtractFileName(fileName)),
       files_(exchange, std::string(fileName)) {
-    sideFileStem_ = sideFileStem_.substr(0, sideFileStem_.find('.'));
+    // Up to the first dot; a name without one gives no stem, and the side files are named by their numbers alone.
+    const std::size_t dot = sideFileStem_.find('.');
+    sideFileStem_.resize(dot == std::string::npos ? 0 : dot);
     ReplaceDelimiters(sideFileStem_);  // or the document could not name its own side files
 }
 

@@ -331,9 +331,9 @@ TEST_F(ZylExchange, ASideFileNeverTakesTheNameOfOneInUse) {
         EXPECT_EQ(picture.Pixel(0, 0), color);
     }
 
-    // Without a dot, the whole name is the stem, so that such documents in one folder keep their own pictures.
+    // The stem ends before the first dot, and a name without one has none.
     exchange.SaveToFile("scene");
-    EXPECT_THAT(ReadFile("scene"), HasSubstr("\"scene0.bmp\""));
+    EXPECT_THAT(ReadFile("scene"), HasSubstr("\"0.bmp\""));
 }
 
 TEST_F(ZylExchange, ASideFileIsNotWrittenThroughALink) {
