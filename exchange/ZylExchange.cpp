@@ -17,6 +17,10 @@ struct EAbandoned {
     const char* Reason;
 };
 
+/// Far beyond any value that the library writes. Under NoDefaultValues a float of exactly this value is written as an
+/// empty text, as if it were its own default.
+constexpr double kNoDefault = 1e100;
+
 /// A drawing of a few lines may share its blocks a million times.
 constexpr std::size_t kMostRepeatedBytes = (1 << 30) / kLimitDivisor;
 
@@ -194,7 +198,7 @@ void TZylExchange::addtag(std::string_view name, int value, int byDefault) {
 }
 
 void TZylExchange::addtag(std::string_view name, double value, double byDefault) {
-    Writer().addparam(name, GeneralFloatText(value, decimals_), value == byDefault);
+    Writer().addparam(name, toStr(value, kNoDefault), value == byDefault);
 }
 
 void TZylExchange::addtag(std::string_view name, std::string_view value, std::string_view byDefault) {
@@ -260,9 +264,8 @@ TZylMathVector TZylExchange::getvalue(std::string_view name, const TZylMathVecto
 }
 
 void TZylExchange::getvalue(std::string_view name, TZylSet& value, TNames names) {
-    std::vector<std::string_view> words = Split(Param(name), ',');
-    if (!words.empty() && words.back().empty()) words.pop_back();
-    for (const std::string_view word : words) value.set(getenumv(word, names));
+    // An empty word, also one behind the last comma, is no name in the table and so adds the first member.
+    for (const std::string_view word : Split(Param(name), ',')) value.set(getenumv(word, names));
 }
 
 int TZylExchange::getenums(std::string_view name, TNames names) {
@@ -294,7 +297,7 @@ std::string TZylExchange::toStr(std::span<const int> values) {
 }
 
 std::string TZylExchange::toStr(std::span<const double> values) {
-    return Join(values, [this](double value) { return GeneralFloatText(value, decimals_); });
+    return Join(values, [this](double value) { return toStr(value, kNoDefault); });
 }
 
 std::string TZylExchange::toStr(const TZylMathVector& value, const TZylMathVector& byDefault) {

@@ -210,6 +210,21 @@ TEST_F(ZylExchange, ParametersAndValuesMayFollowNestedTags) {
 </ZYLGL>)")));
 }
 
+TEST_F(ZylExchange, WithoutDefaultsAFloatOfExactly1E100IsWrittenEmpty) {
+    TProbe probe;
+    probe.Write = [](IZylExchange& out) {
+        out.addtag("far", 1e100, 0.0);
+        out.addtag("farther", std::nextafter(1e100, INFINITY), 0.0);
+        out.addtag("default", 1e100, 1e100);
+    };
+    for (const auto& [noDefaults, params] :
+         {std::pair{true, R"( far="" farther="1E100")"}, {false, R"( far="1E100" farther="1E100" default="1E100")"}}) {
+        exchange.SetNoDefaultValues(noDefaults);
+        exchange.SaveToFile("probe.xml", &probe);
+        EXPECT_THAT(ReadFile("probe.xml"), HasSubstr("<TZylProperty" + std::string(params) + "/>"));
+    }
+}
+
 TEST_F(ZylExchange, OddValuesReadAsTheirDefaults) {
     TProbe probe;
     int reads = 0;
@@ -226,7 +241,7 @@ TEST_F(ZylExchange, OddValuesReadAsTheirDefaults) {
         EXPECT_EQ(filter, (TZylTexFilter{tfMagFilter, tfMinFilter, tfMipMapping}));
     };
     ReplaceFile("in.xml", R"(<Objects><a TWO="1.5,2" odd="NAN,-INF,-1e-5" flag="True" ID="4" ID="tmBlend" )"
-                          R"(set=",tfMipMapping"/></Objects>)");
+                          R"(set="tfMipMapping,"/></Objects>)");
     exchange.LoadFromFile("in.xml", &probe);
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(TZylExchange::getenumv("tmBlend", TZylTexModeStr), tmBlend);
