@@ -86,6 +86,7 @@ void TLinkBase::Attach(const TComponent* target) {
         if (next_) next_->previous_ = previous_;
     }
     target_ = target && !target->state_.Contains(csDestroying) ? target : nullptr;
+    dying_ = false;
     previous_ = nullptr;
     next_ = target_ ? std::exchange(target_->firstLink_, this) : nullptr;
     if (next_) next_->previous_ = this;
@@ -121,6 +122,8 @@ TComponent::~TComponent() {
 void TComponent::Destroying() {
     if (!state_.Contains(csDestroying) && TDeathWatch::running_ > 0) TDeathWatch::graveyard_.push_back(this);
     state_.Include(csDestroying);
+    // Every link reads null before the first of them hears of it: what that one calls may look at the others.
+    for (TLinkBase* link = firstLink_; link; link = link->next_) link->dying_ = true;
     while (TLinkBase* link = firstLink_) {
         link->Attach(nullptr);
         link->TargetDestroyed();

@@ -76,7 +76,7 @@ protected:
     virtual ~TLinkBase() { Attach(nullptr); }
 
     void Attach(const TComponent* target);
-    bool Attached() const { return target_ != nullptr; }
+    bool Attached() const { return target_ != nullptr && !dying_; }
 
 private:
     friend class TComponent;
@@ -85,6 +85,8 @@ private:
     const TComponent* target_ = nullptr;
     TLinkBase* previous_ = nullptr;
     TLinkBase* next_ = nullptr;
+    /// The target is being destroyed, and the link is yet to be told.
+    bool dying_ = false;
 };
 
 /// A reference to a component that one does not own. It becomes null when its target is destroyed, and so has

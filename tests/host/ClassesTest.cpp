@@ -124,6 +124,19 @@ TEST(Links, AWatcherMayFreeItselfAndTheOwnerOfItsTarget) {
     EXPECT_FALSE(watcher || sibling || late);
 }
 
+TEST(Links, AllReadNullBeforeTheFirstWatcherHears) {
+    auto* const target = new TComponent(nullptr);
+    const TLink<TComponent> older(target);
+    TComponent* seen = target;
+    TWatchedLink<TComponent> watcher([&] { seen = older.Get(); });
+    watcher = target;
+    const TLink<TComponent> newer(target);
+
+    delete target;  // a watcher that deleted what `older` names would delete it twice
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_FALSE(newer);
+}
+
 TEST(Notices, ReachThoseBelowTheOwnerOnly) {
     std::vector<std::pair<TComponent*, TOperation>> heard;
     TComponent form(nullptr), elsewhere(nullptr);
