@@ -1,5 +1,6 @@
 #include "exchange/Zyl3DSChunk.h"
 #include "exchange/ZylExchange.h"
+#include "fuzz/Lifetimes.h"
 #include "fuzz/Targets.h"
 #include "host/Files.h"
 #include "host/Forms.h"
@@ -79,6 +80,15 @@ std::string Attributes(TPersistent& object, const std::string& prefix = {}) {
         }
     }
     return attributes;
+}
+
+std::string Op(lifetimes::TStep step, int a = 0, int b = 0) {
+    return {static_cast<char>(step), static_cast<char>(a), static_cast<char>(b)};
+}
+
+/// A handler for the component at `target` that runs `code`.
+std::string Handler(int target, int event, const std::string& code) {
+    return Op(lifetimes::doHandler, target, event + 16 * static_cast<int>(code.size())) + code;
 }
 
 }  // namespace
@@ -169,6 +179,44 @@ std::vector<std::string> FormSeeds() {
     for (const TClass* cls : RegisteredClasses())
         if (const auto component = cls->InheritsFrom(TComponent::Class()) ? cls->Create(nullptr) : nullptr)
             seeds.push_back("<TForm><" + std::string(cls->Name()) + Attributes(*component) + "/></TForm>");
+    return seeds;
+}
+
+std::vector<std::string> LifetimeSeeds() {
+    using namespace lifetimes;
+    // A camera at 0, a view at 1 that renders the node at 2, and a sphere at 3 in that node. The events are numbered
+    // as the target reads them: 0 before rendering, 1 after, 2 the transformation, 3 a node's OnRender, 4 the build.
+    const auto scene = [](TKind node) {
+        return Op(doCreate, kCamera) + Op(doCreate, kView) + Op(doLink, 1, 0) + Op(doCreate, node) + Op(doLink, 1, 2) +
+               Op(doCreate, kSphere, 3);
+    };
+    const std::string killView = Op(doDelete, 1), thrown = "\xFF";
+    const std::string renders =
+        Op(doPaint, 1) + Op(doImage, 1, 9) + Op(doPick, 1, 30) + Op(doPick, 1, 31) + Op(doPick, 1, 32) + Op(doIdle);
+    std::vector<std::string> seeds;
+    for (const TKind node : {kNode, kCachedNode})
+        for (const int event : {0, 1, 4}) seeds.push_back(scene(node) + Handler(3, event, killView) + renders);
+    seeds.push_back(scene(kNode) + Handler(2, 0, killView) + renders);
+    seeds.push_back(scene(kNode) + Handler(2, 3, Op(doDelete, 2)) + renders);
+    seeds.push_back(scene(kCachedNode) + Handler(3, 2, thrown) + renders + Handler(3, 2, "") + renders);
+    seeds.push_back(scene(kNode) + Handler(1, 1, killView) + Op(doPick, 1, 30) + Op(doPick, 1, 31));
+    // A mesh at 4 that deletes itself, or the other, while it is built for a merge.
+    seeds.push_back(scene(kNode) + Op(doCreate, kMesh) + Handler(4, 4, Op(doDelete, 4)) + Op(doMerge, 3, 4));
+    seeds.push_back(scene(kNode) + Op(doChange, 3, 2) + Handler(3, 4, Op(doDelete, 4)) + Op(doCreate, kBox) +
+                    Op(doMerge, 4, 3));
+    // The exchange at 4 saves and loads the node; its progress deletes the node, or renders it.
+    const std::string exchange = scene(kNode) + Op(doCreate, kExchange) + Op(doSave, 4, 2) + Op(doLoad, 4, 2);
+    seeds.push_back(exchange + renders);
+    seeds.push_back(exchange + Handler(4, 0, Op(doDelete, 2)) + Op(doSave, 4, 2) + Op(doLoad, 4, 2) + renders);
+    seeds.push_back(exchange + Handler(4, 0, Op(doImage, 1)) + Op(doLoad, 4, 2) + Op(doSave, 4, 2));
+    // Every kind, linked, shared and rendered, with the node's notices deleting what they name.
+    std::string all = scene(kNode);
+    for (int kind = kNode; kind < kKinds; ++kind) all += Op(doCreate, kind, kind % 2 == 0 ? 3 : 1);
+    for (int i = 4; i < 20; ++i) all += Op(doLink, i, i + 3) + Op(doLink, 2, i) + Op(doShare, 2, i + 1);
+    seeds.push_back(all + renders + Op(doCache, 2) + renders + Op(doSave, 19, 2) + Op(doLoad, 19, 2) + renders);
+    seeds.push_back(all + Handler(2, 4, Op(doDelete, 5)) + Op(doRemove, 2, 3) + Op(doRemove, 2, 1) + renders +
+                    Op(doRemove, 2, 0) + renders);
+    seeds.push_back(all + Handler(11, 4, Op(doDelete, 11) + Op(doPaint, 1)) + Op(doChange, 11, 2) + renders);
     return seeds;
 }
 

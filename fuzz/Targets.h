@@ -24,12 +24,18 @@ TComplaints TryPointData(std::string_view input);
 /// Is read and written, and the copy is treated as another input.
 TComplaints TryForm(std::string_view input);
 
+/// Runs the input as a program of operations on a pool of components of every kind, which handlers run too.
+/// Nothing is refused: the operations that make no sense where they are do nothing, or raise what they document.
+TComplaints TryLifetimes(std::string_view input);
+
 /// Small sound files that between them reach every class, chunk and entity.
 std::vector<std::string> DocumentSeeds();
 std::vector<std::string> Seeds3DS();
 std::vector<std::string> DxfSeeds();
 std::vector<std::string> PointDataSeeds();
 std::vector<std::string> FormSeeds();
+/// Programs that between them run every operation and raise every kind of handler.
+std::vector<std::string> LifetimeSeeds();
 
 /// The bytes of a white picture; `extension` is "bmp" or "png".
 std::string PictureFile(int width, int height, const std::string& extension);
@@ -41,10 +47,8 @@ struct TFuzzTarget {
     std::vector<std::string> (*Seeds)();
 };
 
-inline constexpr TFuzzTarget kFuzzTargets[] = {{"document", TryDocument, DocumentSeeds},
-                                               {"3ds", Try3DS, Seeds3DS},
-                                               {"dxf", TryDxf, DxfSeeds},
-                                               {"points", TryPointData, PointDataSeeds},
-                                               {"form", TryForm, FormSeeds}};
+inline constexpr TFuzzTarget kFuzzTargets[] = {
+    {"document", TryDocument, DocumentSeeds}, {"3ds", Try3DS, Seeds3DS},    {"dxf", TryDxf, DxfSeeds},
+    {"points", TryPointData, PointDataSeeds}, {"form", TryForm, FormSeeds}, {"lifetimes", TryLifetimes, LifetimeSeeds}};
 
 }  // namespace korvu
