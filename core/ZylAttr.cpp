@@ -77,7 +77,7 @@ void TZylAttributes::DoRender(TZylCustomView*) {
     SetCapability(GL_CULL_FACE, cullFace_ != cfNone);
     if (cullFace_ != cfNone) glCullFace(cullFace_ == cfFront ? GL_FRONT : GL_BACK);
     constexpr GLenum kPolygonModes[] = {GL_POINT, GL_LINE, GL_FILL};
-    glPolygonMode(GL_FRONT_AND_BACK, kPolygonModes[polygonMode_]);
+    glPolygonMode(GL_FRONT_AND_BACK, EntryOf(kPolygonModes, polygonMode_, GL_FILL));
 
     ApplyAntialiasing(antialiasing_);
     ApplyTransparency(transparency_, antialiasing_);
@@ -168,7 +168,7 @@ void TZylFog::SetColor(const TZylColor& value) {
 void TZylFog::DoRender(TZylCustomView*) {
     constexpr GLint kModes[] = {GL_LINEAR, GL_EXP, GL_EXP2};
     glEnable(GL_FOG);
-    glFogi(GL_FOG_MODE, kModes[mode_]);
+    glFogi(GL_FOG_MODE, EntryOf(kModes, mode_, GL_EXP));
     glFogf(GL_FOG_DENSITY, density_);
     glFogf(GL_FOG_START, startDepth_);
     glFogf(GL_FOG_END, endDepth_);

@@ -15,6 +15,7 @@ constexpr std::string_view kOrderNames[] = {"toRotTraSca", "toRotScaTra", "toTra
 const std::array<int, 3>& Sequence(int order, bool backwards) {
     static constexpr std::array<int, 3> kSequences[] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
                                                         {2, 1, 0}, {1, 2, 0}, {2, 0, 1}};
+    if (!InTable(kSequences, order)) order = 0;  // a value cast from beyond the orders
     return kSequences[(order + (backwards ? 3 : 0)) % 6];
 }
 

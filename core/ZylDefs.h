@@ -38,36 +38,45 @@ inline constexpr std::string_view kObjectsPage = "Korvu Obj";
 inline constexpr float tolerance = 0.001F;
 
 /// What a view is rendering for.
-enum TZylDrawMode { dmNothing, dmWindow, dmBitmap, dmSelection, dmPick };
+enum TZylDrawMode : int { dmNothing, dmWindow, dmBitmap, dmSelection, dmPick };
 
-enum TZylPolygonMode { pmPoint, pmLine, pmFill };
+enum TZylPolygonMode : int { pmPoint, pmLine, pmFill };
 inline constexpr std::string_view TZylPolygonModeStr[] = {"pmPoint", "pmLine", "pmFill"};
 
-enum TZylCullFace { cfNone, cfFront, cfBack };
+enum TZylCullFace : int { cfNone, cfFront, cfBack };
 inline constexpr std::string_view TZylCullFaceStr[] = {"cfNone", "cfFront", "cfBack"};
 
-enum TZylShadeModel { smFlat, smSmooth };
+enum TZylShadeModel : int { smFlat, smSmooth };
 inline constexpr std::string_view TZylShadeModelStr[] = {"smFlat", "smSmooth"};
 
-enum TZylTransparencyMode { tmNone, tmAlpha, tmAddAlpha, tmAddColor, tmSubColor };
+enum TZylTransparencyMode : int { tmNone, tmAlpha, tmAddAlpha, tmAddColor, tmSubColor };
 inline constexpr std::string_view TZylTransparencyModeStr[] = {"tmNone", "tmAlpha", "tmAddAlpha", "tmAddColor",
                                                                "tmSubColor"};
 
-enum TZylDepthAlign { daStandard, daForeground, daBackground };
+enum TZylDepthAlign : int { daStandard, daForeground, daBackground };
 inline constexpr std::string_view TZylDepthAlignStr[] = {"daStandard", "daForeground", "daBackground"};
 
-enum TZylLineStipple { lsClear, lsDash, lsDot, lsDashDot, lsDashDotDot, lsSolid };
+enum TZylLineStipple : int { lsClear, lsDash, lsDot, lsDashDot, lsDashDotDot, lsSolid };
 inline constexpr std::string_view TZylLineStippleStr[] = {"lsClear",   "lsDash",       "lsDot",
                                                           "lsDashDot", "lsDashDotDot", "lsSolid"};
 inline constexpr std::uint16_t Stipples[] = {0x0000, 0xF0F0, 0x5555, 0x7272, 0xEAEA, 0xFFFF};
 
-enum TZylQuality { quFastest, quNicest, quDontCare };
+enum TZylQuality : int { quFastest, quNicest, quDontCare };
 inline constexpr std::string_view TZylQualityStr[] = {"quFastest", "quNicest", "quDontCare"};
 
-enum TZylFogMode { fmLinear, fmExp, fmExp2 };
+enum TZylFogMode : int { fmLinear, fmExp, fmExp2 };
 inline constexpr std::string_view TZylFogModeStr[] = {"fmLinear", "fmExp", "fmExp2"};
 
-enum TZylTextureMode { txStandard, txLinearX, txLinearY, txLinearZ, txLinearXY, txLinearYZ, txLinearZX, txSphereZ };
+enum TZylTextureMode : int {
+    txStandard,
+    txLinearX,
+    txLinearY,
+    txLinearZ,
+    txLinearXY,
+    txLinearYZ,
+    txLinearZX,
+    txSphereZ
+};
 inline constexpr std::string_view TZylTextureModeStr[] = {"txStandard", "txLinearX",  "txLinearY",  "txLinearZ",
                                                           "txLinearXY", "txLinearYZ", "txLinearZX", "txSphereZ"};
 
@@ -77,10 +86,10 @@ inline constexpr std::string_view TZylTextureModeStr[] = {"txStandard", "txLinea
 // The last three words of both tables are not the names of their values. Stored documents depend on that; forms
 // use the true names.
 
-enum TZylRotationOrder { roXYZ, roXZY, roYXZ, roZYX, roYZX, roZXY };
+enum TZylRotationOrder : int { roXYZ, roXZY, roYXZ, roZYX, roYZX, roZXY };
 inline constexpr std::string_view TZylRotationOrderStr[] = {"roXYZ", "roXZY", "roYXZ", "roYZX", "roZXY", "roZYX"};
 
-enum TZylTransformationOrder { toRotTraSca, toRotScaTra, toTraRotSca, toScaTraRot, toTraScaRot, toScaRotTra };
+enum TZylTransformationOrder : int { toRotTraSca, toRotScaTra, toTraRotSca, toScaTraRot, toTraScaRot, toScaRotTra };
 inline constexpr std::string_view TZylTransformationOrderStr[] = {"toRotTraSca", "toRotScaTra", "toTraRotSca",
                                                                   "toTraScaRot", "toScaRotTra", "toScaTraRot"};
 

@@ -118,25 +118,26 @@ void ApplyAntialiasing(bool on) {
 
 void ApplyTransparency(TZylTransparencyMode mode, bool antialiasing) {
     switch (mode) {
-        case tmNone:
-            if (!antialiasing) glDisable(GL_BLEND);
-            return;
         case tmAlpha: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
         case tmAddAlpha: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
         case tmAddColor: glBlendFunc(GL_DST_COLOR, GL_SRC_COLOR); break;
         case tmSubColor: glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR); break;
+        default:  // tmNone, and a value beyond the modes
+            if (!antialiasing) glDisable(GL_BLEND);
+            return;
     }
     glEnable(GL_BLEND);
 }
 
 void ApplyLineStipple(TZylLineStipple style, int factor, int shift) {
-    SetCapability(GL_LINE_STIPPLE, style != lsSolid);
-    if (style != lsSolid) glLineStipple(factor, std::rotl(Stipples[style], shift & 15));
+    const bool stippled = style != lsSolid && InTable(Stipples, style);
+    SetCapability(GL_LINE_STIPPLE, stippled);
+    if (stippled) glLineStipple(factor, std::rotl(Stipples[style], shift & 15));
 }
 
 void ApplyHint(GLenum target, TZylQuality quality) {
     constexpr GLenum kHints[] = {GL_FASTEST, GL_NICEST, GL_DONT_CARE};
-    glHint(target, kHints[quality]);
+    glHint(target, EntryOf(kHints, quality, GL_DONT_CARE));
 }
 
 }  // namespace korvu

@@ -57,7 +57,7 @@ void TZylMaterial::DoRender(TZylCustomView*) {
     SetLastRenderedMaterial(this);
 
     constexpr GLenum kFaces[] = {GL_FRONT, GL_BACK, GL_FRONT_AND_BACK};
-    const GLenum face = kFaces[face_];
+    const GLenum face = EntryOf(kFaces, face_, GL_FRONT_AND_BACK);
     glMaterialfv(face, GL_AMBIENT, ambient_.GetParams().data());
     glMaterialfv(face, GL_DIFFUSE, diffuse_.GetParams().data());
     glMaterialfv(face, GL_SPECULAR, specular_.GetParams().data());

@@ -4,7 +4,7 @@
 
 namespace korvu {
 
-enum TMaterialFace { mfFront, mfBack, mfFrontBack };
+enum TMaterialFace : int { mfFront, mfBack, mfFrontBack };
 inline constexpr std::string_view TMaterialFaceStr[] = {"mfFront", "mfBack", "mfFrontBack"};
 
 /// How lit faces reflect light, for everything rendered after it in the frame.

@@ -16,6 +16,9 @@ std::vector<const TClass*>& RenderClasses() {
     return classes;
 }
 
+/// cmNone, and a value beyond the modes, leave the material alone.
+bool TracksColor(TZylColorAsMaterial mode) { return mode != cmNone && InTable(TZylColorAsMaterialStr, mode); }
+
 }  // namespace
 
 const TClass& TZylObject::Class() {
@@ -52,7 +55,7 @@ void TZylObject::RenderBody(TZylCustomView* view) {
     const TDeathWatch watch;
     const TNameScope name(view, this, -1);  // raises OnNextID
     if (Abandoned(watch, this, view)) return;
-    const TScopeExit endColorMaterial([tracked = colorAsMaterial_ != cmNone] {
+    const TScopeExit endColorMaterial([tracked = TracksColor(colorAsMaterial_)] {
         if (!tracked) return;
         glDisable(GL_COLOR_MATERIAL);
         SetLastRenderedMaterial(nullptr);  // the colour has overwritten a part of it
@@ -62,7 +65,7 @@ void TZylObject::RenderBody(TZylCustomView* view) {
 
 void TZylObject::DoRender(TZylCustomView*) {
     glColor4fv(color_.GetParams().data());
-    if (colorAsMaterial_ == cmNone) return;
+    if (!TracksColor(colorAsMaterial_)) return;
     constexpr GLenum kModes[] = {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION, GL_AMBIENT_AND_DIFFUSE};
     // The mode comes first: enabling at once copies the colour into whichever part is being tracked.
     glColorMaterial(GL_FRONT_AND_BACK, kModes[colorAsMaterial_ - cmAmbient]);

@@ -14,7 +14,7 @@ class TZylMaterial;
 class TZylTexture;
 
 /// Which colour of the material follows the object's colour.
-enum TZylColorAsMaterial { cmNone, cmAmbient, cmDiffuse, cmSpecular, cmEmission, cmAmbientDiffuse };
+enum TZylColorAsMaterial : int { cmNone, cmAmbient, cmDiffuse, cmSpecular, cmEmission, cmAmbientDiffuse };
 inline constexpr std::string_view TZylColorAsMaterialStr[] = {"cmNone",     "cmAmbient",  "cmDiffuse",
                                                               "cmSpecular", "cmEmission", "cmAmbientDiffuse"};
 

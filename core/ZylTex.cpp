@@ -221,7 +221,7 @@ void TZylTexture::InitTexture() {
 
 void TZylTexture::ApplyParameters() const {
     constexpr GLint kModes[] = {GL_MODULATE, GL_DECAL, GL_BLEND, GL_REPLACE};
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, kModes[mode_]);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, EntryOf(kModes, mode_, GL_MODULATE));
     glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, blendColor_.GetParams().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(filter_));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter_.Contains(tfMagFilter) ? GL_LINEAR : GL_NEAREST);

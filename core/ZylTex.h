@@ -6,7 +6,7 @@
 namespace korvu {
 
 /// How a texel combines with the colour beneath it.
-enum TZylTexMode { tmModulate, tmDecal, tmBlend, tmReplace };
+enum TZylTexMode : int { tmModulate, tmDecal, tmBlend, tmReplace };
 inline constexpr std::string_view TZylTexModeStr[] = {"tmModulate", "tmDecal", "tmBlend", "tmReplace"};
 
 /// tfMagFilter and tfMinFilter interpolate within a picture, tfMipMapFilter between the levels of tfMipMapping.

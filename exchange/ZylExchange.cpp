@@ -210,8 +210,9 @@ void TZylExchange::addtag(std::string_view name, const TZylMathVector& value, co
 }
 
 void TZylExchange::addtag(std::string_view name, int ordinal, TNames names) {
-    CheckIndex(ordinal, names.size());
-    Writer().addparam(name, names[ordinal], ordinal == 0);
+    // A value beyond the table is written as the first word, which it is read back as.
+    const bool known = InTable(names, ordinal);
+    Writer().addparam(name, names[known ? ordinal : 0], !known || ordinal == 0);
 }
 
 void TZylExchange::addtag(std::string_view name, const TZylSet& value, TNames names) {

@@ -91,7 +91,8 @@ struct TPlainCodec {
 
 template <class Enum>
 struct TWordCodec {
-    std::string Write(Enum value) const { return std::string(Names[static_cast<std::size_t>(value)]); }
+    /// A value beyond the table is written as its first word, which an unknown word in a document also stands for.
+    std::string Write(Enum value) const { return std::string(EntryOf(Names, value, Names.front())); }
     Enum Read(std::string_view text) const { return static_cast<Enum>(OrdinalOf(text, Names)); }
     TNames Names;
 };

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 namespace korvu {
 
@@ -66,6 +68,22 @@ struct EFileError : Exception {
 
 /// Raises EListError unless 0 <= index < count.
 void CheckIndex(int index, std::size_t count);
+
+/// Whether a table that is indexed by an enumeration has an entry for the value. An integer cast to the enumeration
+/// can lie beyond it.
+template <class Table, class Ordinal>
+constexpr bool InTable(const Table& table, Ordinal value) {
+    if constexpr (std::is_enum_v<Ordinal>)
+        return InTable(table, static_cast<std::underlying_type_t<Ordinal>>(value));
+    else
+        return std::cmp_greater_equal(value, 0) && std::cmp_less(value, std::size(table));
+}
+
+/// The table's entry for the value, and `otherwise` for a value that it has none for.
+template <class Table, class Ordinal, class Entry = std::remove_cvref_t<decltype(std::declval<const Table&>()[0])>>
+constexpr Entry EntryOf(const Table& table, Ordinal value, const std::type_identity_t<Entry>& otherwise) {
+    return InTable(table, value) ? table[static_cast<std::size_t>(value)] : otherwise;
+}
 
 /// The nearest integer, ties to even. Saturates at the ends of the range; NaN gives 0.
 int Round(double value);

@@ -1,12 +1,13 @@
 #include <algorithm>
 #include <set>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "core/ZylAttr.h"
 #include "core/ZylClip.h"
 #include "core/ZylLight.h"
 #include "core/ZylMat.h"
+#include "host/FormFile.h"
 #include "tests/core/SceneProps.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -225,6 +226,50 @@ TEST_F(State, FogAndClipPlanesActOnWhatFollows) {
 
     SetScene({&square});
     EXPECT_EQ(Shot().Count(clWhite), 50 * 50) << "the next frame starts afresh";
+}
+
+TEST_F(State, AValueCastFromBeyondItsEnumerationSetsTheUsualState) {
+    auto& fog = Make<TZylFog>();
+    auto& texture = MakeTexture(*this, clRed);
+    fog.SetMode(static_cast<TZylFogMode>(9));
+    fog.SetQuality(static_cast<TZylQuality>(-1));
+    material.SetFace(static_cast<TMaterialFace>(7));
+    material.ColorDiffuse().SetColor(clRed);
+    texture.SetMode(static_cast<TZylTexMode>(200));
+    attributes.SetPolygonMode(static_cast<TZylPolygonMode>(3));
+    attributes.SetTransparency(static_cast<TZylTransparencyMode>(5));
+    attributes.SetLineStipple(static_cast<TZylLineStipple>(6));
+    square.SetColorAsMaterial(static_cast<TZylColorAsMaterial>(6));
+    square.SetMaterial(&material);
+    const auto integer = [](GLenum name) {
+        GLint value = 0;
+        glGetIntegerv(name, &value);
+        return value;
+    };
+    View.OnRender = [&](TZylView* view) {
+        for (TZylRender* component : std::initializer_list<TZylRender*>{&fog, &material, &texture, &attributes})
+            component->Render(view);
+        EXPECT_EQ(integer(GL_FOG_MODE), GL_EXP);
+        EXPECT_EQ(integer(GL_FOG_HINT), GL_DONT_CARE);
+        for (const GLenum face : {GL_FRONT, GL_BACK}) {
+            std::array<GLfloat, 4> diffuse{};
+            glGetMaterialfv(face, GL_DIFFUSE, diffuse.data());
+            EXPECT_EQ(diffuse, (std::array<GLfloat, 4>{1, 0, 0, 1})) << face;
+        }
+        GLint textureMode = 0;
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &textureMode);
+        EXPECT_EQ(textureMode, GL_MODULATE);
+        EXPECT_EQ(integer(GL_POLYGON_MODE), GL_FILL);
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(glIsEnabled(GL_LINE_STIPPLE));
+        square.OnAfterRender = [](TZylCustomView*) { EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL)); };
+        square.Render(view);
+    };
+    Shot();
+
+    // A form, like a document, has the first word for it.
+    EXPECT_THAT(WriteForm(Form),
+                testing::AllOf(testing::HasSubstr(R"(Mode="fmLinear")"), testing::HasSubstr(R"(Mode="tmModulate")")));
 }
 
 TEST_F(State, EachTransparencyModeBlendsItsOwnWay) {
