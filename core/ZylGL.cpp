@@ -2,7 +2,12 @@
 
 #include <array>
 #include <bit>
+#include <cfenv>
 #include <vector>
+#if defined(__x86_64__) || defined(__i386__)
+#include <fpu_control.h>
+#include <xmmintrin.h>
+#endif
 
 #include "core/ZylAttr.h"
 #include "core/ZylDisplayList.h"
@@ -36,6 +41,27 @@ void RestoreSpilledMatrix() {
     glLoadMatrixd(spilledMatrices.back().data());
     spilledMatrices.pop_back();
 }
+
+// For the whole process, also where the program has unmasked them: a division by zero, an invalid operation or an
+// overflow gives an infinity or a NaN rather than a trap, and results round to nearest.
+bool MaskFloatingPointExceptions() {
+#if defined(__x86_64__) || defined(__i386__)
+    // The x87 unit, which long doubles use: all six exceptions masked, a 64-bit significand, rounding to nearest and
+    // the infinity control, which it has ignored since the 387.
+    fpu_control_t x87 = 0x133F;
+    _FPU_SETCW(x87);
+    // The vector unit, which computes float and double. Each has the precision of its type there, so it has no
+    // precision control to set.
+    _mm_setcsr((_mm_getcsr() & ~_MM_ROUND_MASK) | _MM_MASK_MASK | _MM_ROUND_NEAREST);
+#else
+    fedisableexcept(FE_ALL_EXCEPT);
+    fesetround(FE_TONEAREST);
+#endif
+    return true;
+}
+
+// Object code, which a tutorial links, starts this as the shared library does.
+const bool floatingPointMasked = MaskFloatingPointExceptions();
 
 }  // namespace
 
