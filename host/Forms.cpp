@@ -199,11 +199,25 @@ bool TForm::HandleEvent(QEvent& event) {
             Close();
             return true;
         case QEvent::WindowActivate: Raise(OnActivate, this); return false;
+        case QEvent::WindowStateChange: KeepDialogOpen(); return false;
         case QEvent::LayoutRequest: UpdateLayout(); return false;
         case QEvent::KeyPress:
             return TControl::HandleEvent(event) || !self || HandleDialogKey(static_cast<QKeyEvent&>(event));
         default: return TControl::HandleEvent(event);
     }
+}
+
+void TForm::KeepDialogOpen() {
+    // A dialog asks for no minimise button, but a window manager may draw one all the same. A dialog comes straight
+    // back from it, as a modal one must, since the program waits for it.
+    QWidget* const window = NativeWidget();
+    if (borderStyle_ != bsDialog || !window->isMinimized()) return;
+    QMetaObject::invokeMethod(
+        window,
+        [window] {
+            if (window->isMinimized()) window->showNormal();
+        },
+        Qt::QueuedConnection);
 }
 
 bool TForm::HandleDialogKey(const QKeyEvent& event) {

@@ -101,6 +101,7 @@ private:
 
     bool HandleEvent(QEvent& event) override;
     bool HandleDialogKey(const QKeyEvent& event);
+    void KeepDialogOpen();
     void PlaceWidget(QWidget& widget) override;
     int ClientTop() const override;
     bool PreviewsKeys() const override { return keyPreview_; }

@@ -244,6 +244,21 @@ TEST_F(Controls, ModalFormsEndWithTheirResult) {
     EXPECT_EQ(doomed->ShowModal(), mrCancel);
 }
 
+TEST(Forms, OnlyASizeableOneCanBeMinimised) {
+    for (const TFormBorderStyle style : {bsSizeable, bsDialog}) {
+        SCOPED_TRACE(style);
+        TForm form(nullptr);
+        form.SetBorderStyle(style);
+        ShowActive(form);
+        QWidget& window = *form.NativeWidget();
+        Xdotool("windowminimize " + std::to_string(window.winId()));
+        // The window manager draws the button for both, and a dialog comes back from it.
+        PumpFor(std::chrono::seconds(1));
+        EXPECT_EQ(window.isMinimized(), style == bsSizeable);
+        EXPECT_EQ(form.Active(), style == bsDialog);
+    }
+}
+
 TEST_F(Controls, ClosingTheMainFormEndsRun) {
     TForm other(&form_);
     ShowActive(form_);
