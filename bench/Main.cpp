@@ -1,7 +1,10 @@
 // Usage: korvu_bench [figure...] [option of Google Benchmark...]
 //        korvu_bench --measure <measure> <size>    (what a figure starts for a measure in a fresh process)
-// Each figure gets one line on the standard output; the medians behind it go to the standard error.
+// Each figure gets one line on the standard output; the medians behind it go to the standard error. Of several figures
+// each runs in a process of its own, so that none runs in a heap that another has shaped.
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <algorithm>
 #include <iomanip>
 #include <iostream>
@@ -71,20 +74,36 @@ private:
     bool passed_ = true;
 };
 
-int RunFigures(const std::vector<std::string>& names) {
-    std::string pattern;
+int RunOneFigure(const std::string& name) {
+    benchmark::SetBenchmarkFilter("^" + name + "/");
+    TFigureReporter reporter;
+    return benchmark::RunSpecifiedBenchmarks(&reporter) > 0 && reporter.Passed() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+bool RunsInFreshProcess(const std::string& name, const QStringList& options) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromStdString(name)} + options);
+    process.waitForFinished(-1);
+    if (process.exitStatus() == QProcess::NormalExit) return process.exitCode() == EXIT_SUCCESS;
+    std::cout << name << " failed: its process ended abnormally" << std::endl;
+    return false;
+}
+
+/// `options` are those of Google Benchmark, for the processes of the figures.
+int RunFigures(std::vector<std::string> names, const QStringList& options) {
     for (const std::string& name : names) {
         if (!FigureNames().contains(name)) {
             std::cerr << "There is no figure '" << name << "'. These are the figures:\n";
             for (const std::string& known : FigureNames()) std::cerr << known << '\n';
             return EXIT_FAILURE;
         }
-        pattern += (pattern.empty() ? "^" : "|^") + name + "/";
     }
-    if (!pattern.empty()) benchmark::SetBenchmarkFilter(pattern);
-
-    TFigureReporter reporter;
-    return benchmark::RunSpecifiedBenchmarks(&reporter) > 0 && reporter.Passed() ? EXIT_SUCCESS : EXIT_FAILURE;
+    if (names.size() == 1) return RunOneFigure(names.front());
+    if (names.empty()) names.assign(FigureNames().begin(), FigureNames().end());
+    bool passed = true;
+    for (const std::string& name : names) passed &= RunsInFreshProcess(name, options);
+    return passed ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 }  // namespace
@@ -102,8 +121,11 @@ int main(int argc, char** argv) {
         const korvu::TApplication application(argc, argv);
         return korvu::PrintIsolatedMeasure(argv[2], argv[3]);
     }
+    QStringList options;
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]).starts_with("--benchmark")) options.append(argv[i]);
     benchmark::Initialize(&argc, argv);
     const std::vector<std::string> names(argv + 1, argv + argc);
     const korvu::TApplication application(argc, argv);
-    return korvu::RunFigures(names);
+    return korvu::RunFigures(names, options);
 }
