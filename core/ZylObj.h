@@ -151,9 +151,10 @@ private:
     void RefuseCycle(const TZylRender* item) const;
     void InsertEntry(int index, TZylRender* item, bool direct);
     void RemoveEntry(int index);
-    /// Searches from both ends, which is where lists are emptied; -1 when no entry matches.
+    /// The position of the first entry found that matches, -1 when none does.
     template <class Predicate>
     int FindEntry(Predicate matches) const;
+    int IndexOfEntry(const TEntry* wanted) const;
     void ListChanged();
     void Collect(const TClass& cls, TZylRenderArray& found) const;
     void TraverseLevel(const TLink<TZylNode>& root, int level);

@@ -16,11 +16,12 @@ constexpr const char* kCycleMessage = "Can not create a link to myself.";
 
 }  // namespace
 
+/// One place in the list. Its watch takes the entry out of the list when the item dies, direct or indirect, so
+/// that the node never renders or searches a destroyed item. That removal frees the entry, and with it the watch
+/// whose call is running, which a watched link allows.
 struct TZylNode::TEntry {
     TEntry(TZylNode& node, TZylRender* item, bool direct)
-        : Item(item), Direct(direct), Watch([this, &node] {
-              node.RemoveEntry(node.FindEntry([this](const TEntry& entry) { return &entry == this; }));
-          }) {
+        : Item(item), Direct(direct), Watch([this, &node] { node.RemoveEntry(node.IndexOfEntry(this)); }) {
         Watch = item;
     }
 
@@ -71,6 +72,10 @@ int TZylNode::IndexOf(const TZylRender* item) const {
     return found == entries_.end() ? -1 : static_cast<int>(found - entries_.begin());
 }
 
+// Lists are mostly emptied from one end: Clear, the node's destructor and an owner freeing its components delete
+// from the back, and a program that deletes items in the order it added them deletes from the front. So the search
+// starts at both ends and works inwards, back and front in turn, which finds the entry at once in either case; it
+// still looks at every entry.
 template <class Predicate>
 int TZylNode::FindEntry(Predicate matches) const {
     for (int front = 0, back = Count() - 1; front <= back; ++front, --back) {
@@ -78,6 +83,10 @@ int TZylNode::FindEntry(Predicate matches) const {
         if (matches(*entries_[front])) return front;
     }
     return -1;
+}
+
+int TZylNode::IndexOfEntry(const TEntry* wanted) const {
+    return FindEntry([=](const TEntry& entry) { return &entry == wanted; });
 }
 
 void TZylNode::RefuseCycle(const TZylRender* item) const {
@@ -165,11 +174,15 @@ void TZylNode::RemoveEntry(int index) {
     entries_.erase(entries_.begin() + index);
     ListChanged();
 
+    // A direct item is told of twice, as programs expect: once for the item leaving the node and once for the
+    // removal itself. The second notice is dropped when a handler of the first deleted the node. A node in its
+    // destructor cannot be linked to, so for it the link says nothing; it cannot be deleted again, and goes on.
     if (!OnNotification) return;
     const bool dying = ComponentState().Contains(csDestroying);
     const TLink<TZylNode> self(this);
     OnNotification(item, opRemove);
-    if (direct && (self || dying)) OnNotification(item, opRemove);
+    const bool deletedByHandler = !dying && !self;
+    if (direct && !deletedByHandler) OnNotification(item, opRemove);
 }
 
 void TZylNode::Clear() {
