@@ -56,6 +56,12 @@ void TZylDocumentReader::Read(const std::string& fileName, TZylExchangeable* tar
     SolveLoadRefs();
 }
 
+// Each open tag stands for the object that the tags inside it are read into, kept in open_ at the tag's level.
+// Up to and including "Objects" that is the target itself. Inside, a tag in a node is an item that the node makes,
+// and a tag in any other object is whatever that object's ReadComp gives. A tag without a living object (none
+// was given, or a handler has destroyed it) is skipped with all that it holds. When its end tag comes, Close lets
+// an item that the tag made go live, but deletes an object that was read wrong, would take too much memory, or
+// can no longer be checked because the exchange has gone.
 void TZylDocumentReader::atXMLTag(TXMLTag& tag) {
     const bool inObjects = objectsFound_;
     if (!inObjects) ReadPreamble(tag);

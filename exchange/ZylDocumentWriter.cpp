@@ -91,16 +91,22 @@ int TZylDocumentWriter::EndTag() {
     if (tags_.empty()) return 0;
     TOpenTag tag = std::move(tags_.back());
     tags_.pop_back();
+    const int level = GetDepth();
 
+    // A kept tag must reach the reader even when it holds nothing but defaults: it keeps the first of them.
     if (tag.Keep && !tag.HasParams && !tag.HasContent() && !tag.FirstOmitted.empty())
         InsertParam(tag, tag.FirstOmitted);
-    if (GetDepth() >= TZylDocumentReader::kMaxNesting && (tag.HasParams || tag.HasContent())) tooDeep_ = true;
-    // The parser does not report "<Name/>", so a tag that must be seen has a parameter or a closing tag.
-    if (tag.HasContent() || (tag.Keep && !tag.HasParams)) {
+    const bool empty = !tag.HasParams && !tag.HasContent();
+    if (level >= TZylDocumentReader::kMaxNesting && !empty) tooDeep_ = true;
+
+    // A tag with children or a value gets a closing line. So does an empty tag that is kept, because the parser
+    // does not report "<Name/>". Any other tag closes itself ("/>"), but an empty one is dropped with
+    // NoDefaultValues, and its parent then has one child fewer.
+    if (tag.HasContent() || (empty && tag.Keep)) {
         AppendLine("</", tag.Name);
-        return GetDepth();
+        return level;
     }
-    if (tag.HasParams || !layout_.NoDefaultValues) {
+    if (!empty || !layout_.NoDefaultValues) {
         Insert(tag.ParamsEnd, "/");
     } else {
         Truncate(tag.Start);

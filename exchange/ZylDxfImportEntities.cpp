@@ -37,6 +37,18 @@ std::unordered_map<std::string_view, int> LikelyPointsByLayer(const TDxfRange& r
     return counts;
 }
 
+/// The mesh that each name finds among the node's direct items: the last item of that name, when it is a mesh.
+std::unordered_map<std::string, TDxfLayer> MeshesByName(const TZylNode& node) {
+    std::unordered_map<std::string, TDxfLayer> meshes;
+    for (int i = 0; i < node.Count(); ++i) {
+        TZylRender* const item = node.GetItems(i);
+        if (!item) continue;
+        meshes.erase(item->ObjectName());
+        if (auto* mesh = dynamic_cast<TZylPrimitiveObj*>(item)) meshes.try_emplace(mesh->ObjectName(), *mesh);
+    }
+    return meshes;
+}
+
 }  // namespace
 
 void TZylDXFImport::execute(TZylNode& node) {
@@ -50,7 +62,7 @@ void TZylDXFImport::execute(TZylNode& node) {
     parseblock(Alive(target));
     if (!scaled_) SetOptimalScale();
 
-    Error(mlInformation, std::to_string(Scene().LayerNumbers.size()) + " Layers found");
+    Error(mlInformation, std::to_string(Scene().MeshNumbers.size()) + " Layers found");
     Error(mlInformation, std::to_string(Alive(target).CountAllItems(false)) + " SubItems");
     Error(mlInformation, std::to_string(Alive(target).GetAnchor()->CountAllItems(false)) + " AnchorItems");
     cleararrays();
@@ -209,21 +221,18 @@ TZylPrimitiveObj& TZylDXFImport::FindLayer(TZylNode& node) { return LayerOf(node
 
 TDxfLayer& TZylDXFImport::LayerOf(TZylNode& node) {
     TScene& scene = Scene();
-    // An import adds to the meshes that an earlier one has left in the node.
-    if (scene.LayersOf.Get() != &node) {
-        scene.Layers = decltype(scene.Layers)();  // clear() would keep the buckets, and go through them for each block
-        for (int i = 0; i < node.Count(); ++i) {
-            TZylRender* const item = node.GetItems(i);
-            if (item) scene.Layers.erase(item->ObjectName());
-            if (auto* mesh = dynamic_cast<TZylPrimitiveObj*>(item)) scene.Layers.try_emplace(mesh->ObjectName(), *mesh);
-        }
-        scene.LayersOf = &node;
+    // An import adds to the meshes that an earlier one has left in the node. While it reads one node, what it adds
+    // there is its own: meshes, entered here as they are made, and insertions. A fresh map, because a cleared one
+    // would keep its buckets and go through them for each block.
+    if (scene.MeshesOf.Get() != &node) {
+        scene.Meshes = MeshesByName(node);
+        scene.MeshesOf = &node;
     }
 
     const std::string_view layerName = Range().Own().GetValue(gcLayer);
     const std::string name = std::string(layerName) + node.ObjectName();
-    const std::size_t number = scene.LayerNumbers.try_emplace(UpperCase(name), scene.LayerNumbers.size()).first->second;
-    if (const auto found = scene.Layers.find(name); found != scene.Layers.end() && found->second.HasMesh())
+    const std::size_t number = scene.MeshNumbers.try_emplace(UpperCase(name), scene.MeshNumbers.size()).first->second;
+    if (const auto found = scene.Meshes.find(name); found != scene.Meshes.end() && found->second.HasMesh())
         return found->second;
 
     auto* const mesh = new TZylPrimitiveObj(&node);
@@ -235,7 +244,7 @@ TDxfLayer& TZylDXFImport::LayerOf(TZylNode& node) {
     if (const auto likely = scene.LikelyPoints.find(layerName); likely != scene.LikelyPoints.end())
         mesh->Points().SetSize(likely->second);
     mesh->Color().SetColor(ColorArray[number % std::size(ColorArray)]);
-    TDxfLayer& layer = scene.Layers.insert_or_assign(name, TDxfLayer(*mesh)).first->second;
+    TDxfLayer& layer = scene.Meshes.insert_or_assign(name, TDxfLayer(*mesh)).first->second;
     node.Add(mesh);
     return layer;
 }

@@ -12,7 +12,7 @@ namespace {
 
 const bool registered = RegisterComponents(kCorePage, {&TZylExchange::Class()});
 
-/// Unwinds an operation that cannot go on. It never leaves this unit.
+/// Unwinds a save or a load that cannot go on, up to Run, which catches it: it never leaves this unit.
 struct EAbandoned {
     const char* Reason;
 };
@@ -75,11 +75,22 @@ const TClass& TZylExchange::Class() {
 
 TZylExchange::TZylExchange(TComponent* owner) : TZylCustomExchange(owner) {}
 
+// A save or a load is a job that Run carries out:
+// - Each progress event raised while it runs goes through Yield, because its handler may destroy the exchange or
+//   the object; Yield then throws EAbandoned, which unwinds the job to Run.
+// - Run reports why a job was abandoned and, however the job ends, makes the exchange ready for the next one.
+//   Any exception but EAbandoned goes on to the caller.
+// - A save writes its files only in Commit, the last step of the job, so an abandoned save leaves them as they
+//   were.
+// - A job, also an abandoned one, and a refused save end with their "finished" progress event, unless the
+//   exchange has gone.
+
 void TZylExchange::SaveToFile(const std::string& fileName, TPersistent* obj) {
     if (fileName.empty()) return;
     TJob job(obj);
     const TLink<TZylExchange> self(this);
     if (running_ || !job.Subject) {
+        // Raised directly: there is no job to abandon.
         Error(mlCritical,
               running_ ? "Nothing is saved while another save or load is running." : "There is no object to save.");
         Progress("SaveXML", 0);
