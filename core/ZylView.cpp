@@ -83,12 +83,19 @@ void Forward(const TLink<TZylView>& view, bool (TZylCustomController::*handle)(A
 
 }  // namespace
 
+// Frames nest: a handler may render another view, or ask this one for an image. innermost_ and each frame's
+// outer_ make a stack of the running frames, on the program's stack. A frame saves what it changes in its view,
+// puts it back when it ends, and then makes the context of the frame around it current again.
+
 TZylView::TFrame::TFrame(TZylView& view, TZylDrawMode mode)
     : view_(&view),
-      outer_(std::exchange(innermost_, this)),
-      mode_(std::exchange(view.drawMode_, mode)),
+      outer_(innermost_),
+      mode_(view.drawMode_),
       image_(view.image_),
       size_{view.renderWidth_, view.renderHeight_} {
+    innermost_ = this;
+    view.drawMode_ = mode;
+    // A frame in the window draws at the window's present size, which stays the size to render at afterwards.
     if (!view.image_) {
         view.renderWidth_ = view.Width();
         view.renderHeight_ = view.Height();
@@ -99,7 +106,9 @@ TZylView::TFrame::TFrame(TZylView& view, TZylDrawMode mode)
 TZylView::TFrame::~TFrame() {
     if (TZylView* view = view_.Get()) {
         view->drawMode_ = mode_;
-        if (std::exchange(view->image_, image_) != image_) {
+        // Only Redirect changes the target, and the sizes with it.
+        if (view->image_ != image_) {
+            view->image_ = image_;
             view->renderWidth_ = size_.X;
             view->renderHeight_ = size_.Y;
         }

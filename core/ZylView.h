@@ -199,6 +199,7 @@ private:
         TZylDisplayList::TPause pause_;
         TLink<TZylView> view_;
         TFrame* outer_;
+        /// What the view had when the frame began.
         TZylDrawMode mode_;
         TGLContext* image_;
         TPoint size_;
