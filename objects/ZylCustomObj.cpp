@@ -66,10 +66,16 @@ void TZylCustomObj::CloseEdges() {
     weld_ = {.Revision = Points().Revision(), .Closed = count, .Seen = count};
 }
 
+// The index trusts the store's Revision. While it stands, the points seen are where they were and so are the
+// barriers among them, and only the points added since need a look; that holds because what GetPointIndex does to
+// the store (adding a point, giving it texture coordinates and SharedPosition) leaves the revision as it is. Any other
+// change to the store starts the index again.
 void TZylCustomObj::UpdateWeldIndex() {
     const TZylPrimitivePoints& points = Points();
     if (weld_.Revision != points.Revision()) weld_ = {.Revision = points.Revision()};
 
+    // A new point may weld only to those after the last barrier; when a barrier is among the new points, the
+    // finder starts again after it.
     int first = points.Count();
     while (first > weld_.Seen && !points.GetFlag(first - 1, WeldBarrier)) --first;
     if (first > weld_.Seen) weld_.Finder = TPointFinder();

@@ -157,7 +157,9 @@ public:
     std::span<std::uint8_t> EditFlags();
 
     /// For those who keep an index of the points: it changes whenever a point may have moved, gone, or gained or
-    /// lost WeldBarrier. Adding points leaves it as it is.
+    /// lost WeldBarrier. Adding points and setting any other flag leave it as it is, so that an index can take in
+    /// new points as they come: the custom mesh's welding adds each point and marks it SharedPosition, and would
+    /// otherwise rebuild its index for every point.
     std::uint64_t Revision() const { return revision_; }
 
     /// Sets these arrays to zero.
@@ -198,6 +200,8 @@ private:
     /// Defines and draws an array, unless it exists already.
     void Introduce(TZylArray member);
     void MakeRoom(int more);
+    /// For every change that Revision tells of.
+    void Revise() { ++revision_; }
     int Append();
     void StoreItem(int i, const TZylPointItem& item);
     static void TakeBack();

@@ -57,7 +57,7 @@ void TZylPrimitivePoints::SetSize(int value) {
     size_ = value;
     if (count_ > size_) {
         count_ = size_;
-        ++revision_;
+        Revise();
     }
 }
 
@@ -69,7 +69,7 @@ void TZylPrimitivePoints::SetCount(int value) {
 
 void TZylPrimitivePoints::SetDefineArrays(TZylArrays value) {
     if (!Store(defineArrays_, value)) return;
-    ++revision_;
+    Revise();
     SetSize(size_);
 }
 
@@ -128,7 +128,7 @@ void TZylPrimitivePoints::Delete(int start, int num) {
         if (!array.empty()) std::shift_left(array.begin() + start, array.begin() + count_, num);
     });
     count_ -= num;
-    ++revision_;
+    Revise();
 }
 
 bool TZylPrimitivePoints::HasVector(int i, int arrayType) const {
@@ -148,7 +148,7 @@ void TZylPrimitivePoints::SetVector(int i, int arrayType, const TZylMathVector& 
             if (GetFlag(j, bit) && Coincide(vectors_[daVertex][j], place)) vectors_[arrayType][j] = v;
     }
     vectors_[arrayType][i] = v;
-    if (arrayType == daVertex) ++revision_;
+    if (arrayType == daVertex) Revise();
 }
 
 double TZylPrimitivePoints::GetValues(int i, int coord, int arrayType) const {
@@ -173,7 +173,7 @@ bool TZylPrimitivePoints::GetFlag(int i, int bit) const {
 void TZylPrimitivePoints::SetFlag(int i, int bit, bool value) {
     if (!Has(Flags(), i) || bit < 0 || bit >= 8 || GetFlag(i, bit) == value) return;
     flags_[i] ^= 1 << bit;
-    if (bit == WeldBarrier) ++revision_;
+    if (bit == WeldBarrier) Revise();  // the only flag that an index of the points reads
 }
 
 void TZylPrimitivePoints::SetShared(int i, bool normal, bool position) {
@@ -198,7 +198,7 @@ void TZylPrimitivePoints::GetPoint(int i, TZylPointItem& item) const {
 
 void TZylPrimitivePoints::SetPoint(int i, const TZylPointItem& item) {
     StoreItem(i, item);
-    ++revision_;
+    Revise();
 }
 
 void TZylPrimitivePoints::StoreItem(int i, const TZylPointItem& item) {
@@ -214,18 +214,18 @@ void TZylPrimitivePoints::CopyPoint(int from, int to) {
     ForEachArray([&](auto& array, TZylArray, const auto&) {
         if (Has(array, from)) Put(array, to, array[from]);
     });
-    ++revision_;
+    Revise();
 }
 
 bool TZylPrimitivePoints::EqualPos(int i, int j) const { return Coincide(GetVector(i), GetVector(j)); }
 
 std::span<TZylMathVector> TZylPrimitivePoints::EditPositions() {
-    ++revision_;
+    Revise();
     return InUse(vectors_[daVertex]);
 }
 
 std::span<std::uint8_t> TZylPrimitivePoints::EditFlags() {
-    ++revision_;
+    Revise();
     return InUse(flags_);
 }
 
@@ -233,7 +233,7 @@ void TZylPrimitivePoints::ClearArrays(TZylArrays arrays) {
     ForEachArray([&]<class Entry>(std::vector<Entry>& array, TZylArray member, const Entry&) {
         if (arrays.Contains(member)) std::ranges::fill(array, Entry{});
     });
-    ++revision_;
+    Revise();
 }
 
 void TZylPrimitivePoints::LiftPoint(int i, double distance) {
