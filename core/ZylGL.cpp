@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cfenv>
+#include <utility>
 #include <vector>
 #if defined(__x86_64__) || defined(__i386__)
 #include <fpu_control.h>
@@ -27,6 +28,28 @@ unsigned enabledArrays = 0;
 bool arraysKnown = false;
 bool arraysKept = false;
 std::uint64_t arraysGeneration = 1;
+
+/// The arrays that point at values in single precision, and the values in double precision that stand for them.
+std::array<const double*, 3> substitutes{};
+
+void PointVectorArray(TClientArray array, GLenum type, const void* values) {
+    if (array == caNormal) glNormalPointer(type, 0, values);
+    if (array == caTexCoord) glTexCoordPointer(3, type, 0, values);
+    if (array == caVertex) glVertexPointer(3, type, 0, values);
+}
+
+int VectorArrayIndex(TClientArray array) { return array == caNormal ? 0 : array == caTexCoord ? 1 : 2; }
+
+/// Shows every array as the values in double precision that it was given. A mesh that drew from the others must
+/// hand its arrays over again.
+void RestorePointers() {
+    for (const TClientArray array : {caNormal, caTexCoord, caVertex}) {
+        if (const double* stored = std::exchange(substitutes[VectorArrayIndex(array)], nullptr)) {
+            PointVectorArray(array, GL_DOUBLE, stored);
+            ++arraysGeneration;
+        }
+    }
+}
 
 constexpr std::pair<TClientArray, GLenum> kClientArrays[] = {{caNormal, GL_NORMAL_ARRAY},
                                                              {caTexCoord, GL_TEXTURE_COORD_ARRAY},
@@ -116,7 +139,19 @@ void UseClientArrays(unsigned arrays) {
 
 void KeepClientArrays() { arraysKept = true; }
 
+void PointClientArray(TClientArray array, const float* drawn, const double* stored) {
+    const double*& substitute = substitutes[VectorArrayIndex(array)];
+    if (drawn) {
+        PointVectorArray(array, GL_FLOAT, drawn);
+        substitute = stored;
+    } else {
+        PointVectorArray(array, GL_DOUBLE, stored);
+        substitute = nullptr;
+    }
+}
+
 void ReleaseClientArrays() {
+    RestorePointers();
     if (!arraysKept) return;
     for (const auto& [array, state] : kClientArrays) glDisableClientState(state);
     glEdgeFlag(GL_TRUE);

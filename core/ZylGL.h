@@ -58,6 +58,10 @@ void ReleaseClientArrays();
 void ForgetClientArrays();
 /// Changes whenever the arrays have been taken away from the mesh that enabled them.
 std::uint64_t ClientArraysGeneration();
+/// Points the normal, texture coordinate or vertex array at three values a point: `drawn` in single precision, which
+/// OpenGL reads without converting them, or else `stored`. Once the arrays are released, whoever asks OpenGL for the
+/// array finds `stored`, as if that had been handed over.
+void PointClientArray(TClientArray array, const float* drawn, const double* stored);
 
 /// Switches the smoothing of points, lines and polygons on, with the alpha blending that it needs, or off.
 void ApplyAntialiasing(bool on);

@@ -151,9 +151,9 @@ public:
     std::span<const std::uint8_t> EdgeFlags() const { return InUse(edgeFlags_); }
     std::span<const std::uint8_t> Flags() const { return InUse(flags_); }
     std::span<TZylMathVector> EditPositions();
-    std::span<TZylMathVector> EditNormals() { return InUse(vectors_[daNormal]); }
-    std::span<TZylMathVector> EditTexCoords() { return InUse(vectors_[daTexture]); }
-    std::span<TZylColorParams> EditColors() { return InUse(colors_); }
+    std::span<TZylMathVector> EditNormals();
+    std::span<TZylMathVector> EditTexCoords();
+    std::span<TZylColorParams> EditColors();
     std::span<std::uint8_t> EditFlags();
 
     /// For those who keep an index of the points: it changes whenever a point may have moved, gone, or gained or
@@ -161,6 +161,8 @@ public:
     /// new points as they come: the custom mesh's welding adds each point and marks it SharedPosition, and would
     /// otherwise rebuild its index for every point.
     std::uint64_t Revision() const { return revision_; }
+    /// Changes whenever anything that is drawn may have changed: the arrays, their values or the count.
+    std::uint64_t DrawRevision() const { return drawRevision_; }
 
     /// Sets these arrays to zero.
     void ClearArrays(TZylArrays arrays);
@@ -171,7 +173,9 @@ public:
     void MovePoints(double x, double y, double z);
 
     /// Hands the arrays to OpenGL, in place of any other store's, and switches texturing by daTexture.
-    void BeforeRender(TZylCustomView* view);
+    void BeforeRender(TZylCustomView* /*view*/) { HandOver({}); }
+    /// The same, with the positions, normals and texture coordinates from copies in single precision where given.
+    void HandOver(const std::array<const float*, 3>& singles);
     /// Does OpenGL still have these arrays, where and as they are now?
     bool HandedOver() const;
     /// Takes back whichever arrays were handed over.
@@ -193,6 +197,7 @@ private:
     auto InUse(Array& array) const -> decltype(std::span(array)) {
         return std::span(array).first(array.empty() ? 0 : count_);
     }
+
     /// Calls `visit(array, member, blank)` for each of the six arrays.
     template <class Visitor>
     void ForEachArray(Visitor visit);
@@ -215,6 +220,7 @@ private:
     TZylArrays defineArrays_{daVertex, daNormal, daTexture, daFlag};
     TZylArrays renderArrays_{daVertex, daNormal, daFlag};
     std::uint64_t revision_ = 0;
+    std::uint64_t drawRevision_ = 0;
     /// Which call of BeforeRender handed the arrays over; 0 once they have moved.
     std::uint64_t handOver_ = 0;
     /// Of the client arrays at that call.

@@ -55,6 +55,7 @@ void TZylPrimitivePoints::SetSize(int value) {
         if (array.empty()) array.shrink_to_fit();
     });
     size_ = value;
+    ++drawRevision_;
     if (count_ > size_) {
         count_ = size_;
         Revise();
@@ -74,7 +75,9 @@ void TZylPrimitivePoints::SetDefineArrays(TZylArrays value) {
 }
 
 void TZylPrimitivePoints::SetRenderArrays(TZylArrays value) {
-    if (Store(renderArrays_, value)) handOver_ = 0;
+    if (!Store(renderArrays_, value)) return;
+    handOver_ = 0;
+    ++drawRevision_;
 }
 
 void TZylPrimitivePoints::MakeRoom(int more) {
@@ -84,6 +87,7 @@ void TZylPrimitivePoints::MakeRoom(int more) {
 
 int TZylPrimitivePoints::Append() {
     if (count_ == size_) MakeRoom(1);
+    ++drawRevision_;
     return count_++;
 }
 
@@ -118,6 +122,7 @@ int TZylPrimitivePoints::Add(const TZylPrimitivePoints& other) {
     append(colors_, other.colors_);
     append(edgeFlags_, other.edgeFlags_);
     count_ += added;
+    ++drawRevision_;
     return first;
 }
 
@@ -129,6 +134,7 @@ void TZylPrimitivePoints::Delete(int start, int num) {
     });
     count_ -= num;
     Revise();
+    ++drawRevision_;
 }
 
 bool TZylPrimitivePoints::HasVector(int i, int arrayType) const {
@@ -149,6 +155,7 @@ void TZylPrimitivePoints::SetVector(int i, int arrayType, const TZylMathVector& 
     }
     vectors_[arrayType][i] = v;
     if (arrayType == daVertex) Revise();
+    ++drawRevision_;
 }
 
 double TZylPrimitivePoints::GetValues(int i, int coord, int arrayType) const {
@@ -158,6 +165,7 @@ double TZylPrimitivePoints::GetValues(int i, int coord, int arrayType) const {
 
 void TZylPrimitivePoints::SetValues(int i, int coord, int arrayType, double value) {
     if (arrayType == daColor) {
+        ++drawRevision_;
         if (Has(colors_, i)) Put(colors_[i], coord, static_cast<float>(value));
     } else if (Has(kAxes, coord)) {
         TZylMathVector v = GetVector(i, arrayType);
@@ -184,6 +192,7 @@ void TZylPrimitivePoints::SetShared(int i, bool normal, bool position) {
 bool TZylPrimitivePoints::GetEdgeFlag(int i) const { return !Has(InUse(edgeFlags_), i) || edgeFlags_[i] != 0; }
 
 void TZylPrimitivePoints::SetEdgeFlag(int i, bool value) {
+    ++drawRevision_;
     if (i < count_) Put(edgeFlags_, i, value ? kEdge : 0);
 }
 
@@ -202,6 +211,7 @@ void TZylPrimitivePoints::SetPoint(int i, const TZylPointItem& item) {
 }
 
 void TZylPrimitivePoints::StoreItem(int i, const TZylPointItem& item) {
+    ++drawRevision_;
     Put(vectors_[daVertex], i, item.Point().AsMathVector());
     Put(vectors_[daNormal], i, item.Normal().AsMathVector());
     Put(vectors_[daTexture], i, item.Texture().AsMathVector());
@@ -211,6 +221,7 @@ void TZylPrimitivePoints::StoreItem(int i, const TZylPointItem& item) {
 }
 
 void TZylPrimitivePoints::CopyPoint(int from, int to) {
+    ++drawRevision_;
     ForEachArray([&](auto& array, TZylArray, const auto&) {
         if (Has(array, from)) Put(array, to, array[from]);
     });
@@ -221,7 +232,23 @@ bool TZylPrimitivePoints::EqualPos(int i, int j) const { return Coincide(GetVect
 
 std::span<TZylMathVector> TZylPrimitivePoints::EditPositions() {
     Revise();
+    ++drawRevision_;
     return InUse(vectors_[daVertex]);
+}
+
+std::span<TZylMathVector> TZylPrimitivePoints::EditNormals() {
+    ++drawRevision_;
+    return InUse(vectors_[daNormal]);
+}
+
+std::span<TZylMathVector> TZylPrimitivePoints::EditTexCoords() {
+    ++drawRevision_;
+    return InUse(vectors_[daTexture]);
+}
+
+std::span<TZylColorParams> TZylPrimitivePoints::EditColors() {
+    ++drawRevision_;
+    return InUse(colors_);
 }
 
 std::span<std::uint8_t> TZylPrimitivePoints::EditFlags() {
@@ -234,6 +261,7 @@ void TZylPrimitivePoints::ClearArrays(TZylArrays arrays) {
         if (arrays.Contains(member)) std::ranges::fill(array, Entry{});
     });
     Revise();
+    ++drawRevision_;
 }
 
 void TZylPrimitivePoints::LiftPoint(int i, double distance) {
@@ -248,7 +276,7 @@ void TZylPrimitivePoints::MovePoints(double x, double y, double z) {
     for (TZylMathVector& p : EditPositions()) p += {x, y, z};
 }
 
-void TZylPrimitivePoints::BeforeRender(TZylCustomView*) {
+void TZylPrimitivePoints::HandOver(const std::array<const float*, 3>& singles) {
     // A handler may draw one mesh in the middle of another, whose arrays would be read with this one's indices.
     if (currentHandOver != 0) TakeBack();
     handOver_ = currentHandOver = ++handOvers;
@@ -263,12 +291,16 @@ void TZylPrimitivePoints::BeforeRender(TZylCustomView*) {
         if (drawn.Contains(member)) arrays |= array;
     UseClientArrays(arrays);
     generation_ = ClientArraysGeneration();
-    if (drawn.Contains(daNormal)) glNormalPointer(GL_DOUBLE, 0, vectors_[daNormal].data());
+    const auto point = [&](TZylArray member, TClientArray array) {
+        if (drawn.Contains(member))
+            PointClientArray(array, singles[member], reinterpret_cast<const double*>(vectors_[member].data()));
+    };
+    point(daNormal, caNormal);
     SetCapability(GL_TEXTURE_2D, drawn.Contains(daTexture));
-    if (drawn.Contains(daTexture)) glTexCoordPointer(3, GL_DOUBLE, 0, vectors_[daTexture].data());
+    point(daTexture, caTexCoord);
     if (drawn.Contains(daColor)) glColorPointer(4, GL_FLOAT, 0, colors_.data());
     if (drawn.Contains(daEdgeFlag)) glEdgeFlagPointer(0, edgeFlags_.data());
-    if (drawn.Contains(daVertex)) glVertexPointer(3, GL_DOUBLE, 0, vectors_[daVertex].data());
+    point(daVertex, caVertex);
 }
 
 bool TZylPrimitivePoints::HandedOver() const {

@@ -1,6 +1,7 @@
 #include "objects/ZylPrimitiveObj.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/ZylAttr.h"
 #include "core/ZylDisplayList.h"
@@ -81,6 +82,13 @@ std::size_t RunIndices(GLenum mode, const TZylPrimitiveArray& list) {
     return count;
 }
 
+/// FNV-1a over the bytes of the values, which must hold no padding.
+template <class T>
+void HashInto(std::size_t& hash, std::span<const T> values) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
+    for (std::size_t i = 0; i < values.size_bytes(); ++i) hash = (hash ^ bytes[i]) * 1099511628211U;
+}
+
 /// Are both faces filled, and will they be so wherever the draw is replayed? Otherwise the edges inside a face,
 /// which OpenGL leaves out, would show. A recording starts with all state forgotten, so attributes of the run's own
 /// have set the mode inside it.
@@ -106,7 +114,9 @@ void ApplyTexturing(const TZylPrimitiveArray& list, bool envMapping) {
 }  // namespace
 
 /// The enabled lists as a painting view draws them. Neighbours that look alike make a run, which is drawn in one call
-/// of its mode from indices of its own where it holds more than one list; the others are drawn one by one.
+/// of its mode from indices of its own where it holds more than one list; the others are drawn one by one. The
+/// vectors are drawn from copies in single precision, which OpenGL reads without converting them and which round
+/// as its own conversion does. Meshes that draw the same share one shape, and so one copy in the cache.
 struct TZylPrimitiveObj::TDrawRecord {
     struct TRun {
         /// The positions of the first and the last list.
@@ -115,11 +125,32 @@ struct TZylPrimitiveObj::TDrawRecord {
         bool Merged = false;
         /// In the run's indices.
         std::size_t Offset = 0, Count = 0;
+
+        bool operator==(const TRun&) const = default;
+    };
+
+    struct TShape {
+        std::vector<TRun> Runs;
+        /// The indices of the merged runs, in 16 bits where the points allow it.
+        std::vector<std::uint16_t> Short;
+        std::vector<GLuint> Long;
+        /// Of the positions, the normals and the texture coordinates that are drawn, three floats a point.
+        std::array<std::vector<float>, 3> Singles;
+        std::size_t Hash = 0;
+
+        bool operator==(const TShape&) const = default;
+        const void* IndicesOf(const TRun& run) const {
+            return Short.empty() ? static_cast<const void*>(&Long[run.Offset]) : &Short[run.Offset];
+        }
+        std::array<const float*, 3> SinglesData() const {
+            return {Singles[0].empty() ? nullptr : Singles[0].data(), Singles[1].empty() ? nullptr : Singles[1].data(),
+                    Singles[2].empty() ? nullptr : Singles[2].data()};
+        }
     };
 
     /// Is the record made for these lists and points?
-    bool Fits(const std::vector<std::unique_ptr<TZylPrimitiveArray>>& lists, int pointCount) {
-        if (PointCount != pointCount || Revisions.size() != lists.size()) return false;
+    bool Fits(const std::vector<std::unique_ptr<TZylPrimitiveArray>>& lists, const TZylPrimitivePoints& points) {
+        if (PointsRevision != points.DrawRevision() || Revisions.size() != lists.size()) return false;
         if (Seen == TZylPrimitiveArray::LatestRevision()) return true;
         for (std::size_t i = 0; i < lists.size(); ++i)
             if (lists[i]->Revision() != Revisions[i]) return false;
@@ -127,17 +158,41 @@ struct TZylPrimitiveObj::TDrawRecord {
         return true;
     }
 
-    const void* IndicesOf(const TRun& run) const {
-        return Short.empty() ? static_cast<const void*>(&Long[run.Offset]) : &Short[run.Offset];
+    /// The shape that another mesh already draws, if it is the same, or else this one.
+    static std::shared_ptr<const TShape> Share(TShape&& shape) {
+        std::size_t hash = 14695981039346656037U;
+        for (const TRun& run : shape.Runs) {
+            const std::size_t fields[] = {static_cast<std::size_t>(run.First),
+                                          static_cast<std::size_t>(run.Last),
+                                          run.Mode,
+                                          run.Merged,
+                                          run.Offset,
+                                          run.Count};
+            HashInto(hash, std::span<const std::size_t>(fields));
+        }
+        HashInto(hash, std::span<const std::uint16_t>(shape.Short));
+        HashInto(hash, std::span<const GLuint>(shape.Long));
+        for (const auto& singles : shape.Singles) HashInto(hash, std::span<const float>(singles));
+        shape.Hash = hash;
+
+        static std::unordered_multimap<std::size_t, std::weak_ptr<const TShape>> shapes;
+        static std::size_t kept = 0;
+        const auto [from, to] = shapes.equal_range(hash);
+        for (auto known = from; known != to; ++known)
+            if (const auto found = known->second.lock(); found && *found == shape) return found;
+        auto made = std::make_shared<const TShape>(std::move(shape));
+        shapes.emplace(hash, made);
+        if (shapes.size() > 2 * kept + 64) {
+            std::erase_if(shapes, [](const auto& entry) { return entry.second.expired(); });
+            kept = shapes.size();
+        }
+        return made;
     }
 
-    std::vector<TRun> Runs;
-    /// The indices of the merged runs, in 16 bits where the points allow it.
-    std::vector<std::uint16_t> Short;
-    std::vector<GLuint> Long;
+    std::shared_ptr<const TShape> Shape;
     std::vector<std::uint64_t> Revisions;
     std::uint64_t Seen = 0;
-    int PointCount = -1;
+    std::uint64_t PointsRevision = 0;
 };
 
 TZylPrimitiveObj::TZylPrimitiveObj(TComponent* owner) : TZylObject(owner) {}
@@ -267,7 +322,8 @@ void TZylPrimitiveObj::DoRender(TZylCustomView* view) {
     }
     if (Abandoned(watch, this, view)) return;
     TZylObject::DoRender(view);
-    points_.BeforeRender(view);
+    const bool painting = view && view->Painting();
+    points_.HandOver(painting ? DrawRecord().Shape->SinglesData() : std::array<const float*, 3>{});
     // A recording keeps all that the mesh does, taking the arrays back included.
     const TScopeExit takeBack([] {
         if (TZylDisplayList::Recording())
@@ -275,7 +331,7 @@ void TZylPrimitiveObj::DoRender(TZylCustomView* view) {
         else
             TZylPrimitivePoints::Keep();
     });
-    if (view && view->Painting())
+    if (painting)
         DrawRuns(view);
     else
         DrawEachList(view, 0);
@@ -298,7 +354,7 @@ void TZylPrimitiveObj::DrawEachList(TZylCustomView* view, int first) {
 
 void TZylPrimitiveObj::DrawRuns(TZylCustomView* view) {
     // Without handlers nothing can change the lists before the last run is drawn.
-    const TDrawRecord& record = DrawRecord();
+    const TDrawRecord::TShape& record = *DrawRecord().Shape;
     std::optional<TLook> inForce;
     for (const TDrawRecord::TRun& run : record.Runs) {
         const TLook look(*lists_[run.First]);
@@ -318,18 +374,22 @@ void TZylPrimitiveObj::DrawRuns(TZylCustomView* view) {
 }
 
 const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
-    if (drawRecord_ && drawRecord_->Fits(lists_, points_.Count())) return *drawRecord_;
-    TDrawRecord& record = *(drawRecord_ = std::make_unique<TDrawRecord>());
-    record.PointCount = points_.Count();
+    if (drawRecord_ && drawRecord_->Fits(lists_, points_)) return *drawRecord_;
+    if (!drawRecord_) drawRecord_ = std::make_unique<TDrawRecord>();
+    TDrawRecord& record = *drawRecord_;
+    record.Shape = nullptr;  // let another mesh's shape go first, should this one have shared it
+    record.PointsRevision = points_.DrawRevision();
     record.Seen = TZylPrimitiveArray::LatestRevision();
+    record.Revisions.clear();
     for (const auto& list : lists_) record.Revisions.push_back(list->Revision());
 
+    TDrawRecord::TShape shape;
     std::size_t merged = 0, listBytes = 0;
     for (int i = 0; i < PrimitiveCount(); ++i) {
         const TZylPrimitiveArray& list = *lists_[i];
         listBytes += list.Size() * sizeof(int);
         if (!Active(list)) continue;
-        TDrawRecord::TRun* last = record.Runs.empty() ? nullptr : &record.Runs.back();
+        TDrawRecord::TRun* last = shape.Runs.empty() ? nullptr : &shape.Runs.back();
         const GLenum mode = RunMode(list.Type());
         if (last && mode != 0 && last->Mode == mode && TLook(list) == TLook(*lists_[last->First])) {
             if (!last->Merged) merged += RunIndices(mode, *lists_[last->First]);
@@ -337,26 +397,43 @@ const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
             last->Merged = true;
             merged += RunIndices(mode, list);
         } else {
-            record.Runs.push_back({.First = i, .Last = i, .Mode = mode});
+            shape.Runs.push_back({.First = i, .Last = i, .Mode = mode});
         }
     }
 
     // The copies may make the mesh larger by half at most.
     const bool small = points_.Count() <= 0x10000;
+    const TZylArrays drawn = points_.RenderArrays() * points_.DefineArrays();
+    const std::size_t vectors = drawn.Contains(daVertex) + drawn.Contains(daNormal) + drawn.Contains(daTexture);
     const std::size_t pointBytes = points_.Size() * (sizeof(TZylMathVector) * 3 + sizeof(TZylColorParams) + 2);
-    if (merged * (small ? 2 : 4) > (pointBytes + listBytes) / 2) {
-        for (TDrawRecord::TRun& run : record.Runs) run.Merged = false;
-        return record;
+    const std::size_t budget = (pointBytes + listBytes) / 2, mergedBytes = merged * (small ? 2 : 4);
+    if (mergedBytes > budget) {
+        for (TDrawRecord::TRun& run : shape.Runs) run.Merged = false;
+        merged = 0;
     }
+    if (merged * (small ? 2 : 4) + points_.Count() * vectors * 3 * sizeof(float) <= budget) {
+        for (const TZylArray member : {daVertex, daNormal, daTexture}) {
+            if (!drawn.Contains(member)) continue;
+            const std::span<const TZylMathVector> values = member == daVertex   ? points_.Positions()
+                                                           : member == daNormal ? points_.Normals()
+                                                                                : points_.TexCoords();
+            std::vector<float>& singles = shape.Singles[member];
+            singles.reserve(values.size() * 3);
+            for (const TZylMathVector& v : values)
+                singles.insert(singles.end(),
+                               {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)});
+        }
+    }
+
     const auto add = [&](int index) {
         if (small)
-            record.Short.push_back(static_cast<std::uint16_t>(index));
+            shape.Short.push_back(static_cast<std::uint16_t>(index));
         else
-            record.Long.push_back(static_cast<GLuint>(index));
+            shape.Long.push_back(static_cast<GLuint>(index));
     };
-    for (TDrawRecord::TRun& run : record.Runs) {
+    for (TDrawRecord::TRun& run : shape.Runs) {
         if (!run.Merged) continue;
-        run.Offset = small ? record.Short.size() : record.Long.size();
+        run.Offset = small ? shape.Short.size() : shape.Long.size();
         for (int i = run.First; i <= run.Last; ++i) {
             const TZylPrimitiveArray& list = *lists_[i];
             if (!Active(list)) continue;
@@ -369,8 +446,9 @@ const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
             else
                 for (const int index : list.Indices()) add(index);
         }
-        run.Count = (small ? record.Short.size() : record.Long.size()) - run.Offset;
+        run.Count = (small ? shape.Short.size() : shape.Long.size()) - run.Offset;
     }
+    record.Shape = TDrawRecord::Share(std::move(shape));
     return record;
 }
 
@@ -383,7 +461,8 @@ bool TZylPrimitiveObj::RenderLook(TZylCustomView* view, int listIndex) {
         part->Render(view);
         if (Abandoned(watch, this, view) || listIndex >= PrimitiveCount()) return false;
     }
-    if (!points_.HandedOver()) points_.BeforeRender(view);
+    if (!points_.HandedOver())
+        points_.HandOver(view && view->Painting() ? DrawRecord().Shape->SinglesData() : std::array<const float*, 3>{});
     ApplyTexturing(*lists_[listIndex], textureFlags_.EnvMapping());
     return Active(*lists_[listIndex]);
 }

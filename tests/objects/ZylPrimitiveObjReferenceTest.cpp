@@ -372,6 +372,34 @@ TEST_P(MeshReference, ACachedNodeRecordsAndReplaysWhatEachListDraws) {
     }
 }
 
+TEST(MeshCopies, DrawAsTheirOwnPointsSayAfterAnyOfThemChanges) {
+    TStage stage;
+    std::vector<TZylPrimitiveObj*> meshes;
+    for (const double x : {-0.5, 0.5}) {
+        auto& mesh = *meshes.emplace_back(&stage.Make<TZylPrimitiveObj>());
+        BuildSampler(mesh, 7);
+        mesh.Transformation().Translation().SetX(x);
+        mesh.Transformation().Scale().SetAsMathVector({0.45, 0.45, 0.45});
+    }
+    const auto plainly = [&](TZylView* view) {
+        for (TZylPrimitiveObj* mesh : meshes) RenderPlainly(*mesh, view);
+    };
+    const auto expectAlike = [&](const char* after) {
+        stage.View.OnRender = plainly;
+        const TShot plain = stage.Shot();
+        stage.SetScene({meshes[0], meshes[1]});
+        EXPECT_EQ(stage.Shot().Differences(plain), 0) << after;
+    };
+    expectAlike("the first frame");
+    for (TZylMathVector& position : meshes[1]->Points().EditPositions()) position.y *= 0.5;
+    expectAlike("positions edited");
+    meshes[0]->Points().SetVector(3, daNormal, {0, 0, -1});
+    expectAlike("a normal set");
+    meshes[1]->GetPrimitive(2)->SetEnabled(false);
+    meshes[0]->Points().SetRenderArrays({daVertex, daColor});
+    expectAlike("a list off, the colours drawn");
+}
+
 TEST(MeshRecording, DrawsFacesInTheModeThatItsReplayFindsUnlessItsListsHaveAttributes) {
     TStage stage;
     auto& outside = stage.Make<TZylAttributes>();
