@@ -173,7 +173,7 @@ public:
     void MovePoints(double x, double y, double z);
 
     /// Hands the arrays to OpenGL, in place of any other store's, and switches texturing by daTexture.
-    void BeforeRender(TZylCustomView* /*view*/) { HandOver({}); }
+    void BeforeRender(TZylCustomView*) { HandOver({}); }
     /// The same, with the positions, normals and texture coordinates from copies in single precision where given.
     void HandOver(const std::array<const float*, 3>& singles);
     /// Does OpenGL still have these arrays, where and as they are now?
