@@ -67,9 +67,11 @@ void TZylPolygon::Delete(int index) {
 }
 
 void TZylPolygon::ClearPoints() {
-    // Points from a document stand in for the handler that made them.
-    const bool irreplaceable = std::exchange(pointsRead_, false) && !OnConstruct;
-    if (initClearPoints_ && !irreplaceable) TZylPrimitiveObj::ClearPoints();
+    // Points that a document brought stand in for the handler that made them, and nothing could make them again. So
+    // the first call after the load, in the first build, keeps them even with InitClearPoints; later ones clear.
+    const bool keepReadPoints = pointsRead_ && !OnConstruct;
+    pointsRead_ = false;
+    if (initClearPoints_ && !keepReadPoints) TZylPrimitiveObj::ClearPoints();
 }
 
 void TZylPolygon::InitPrimitives() {

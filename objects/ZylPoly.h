@@ -70,6 +70,7 @@ private:
     bool closed_ = true;
     bool filled_ = true;
     bool initClearPoints_ = false;
+    /// The points came from a document, and nothing has cleared them since.
     bool pointsRead_ = false;
 };
 
