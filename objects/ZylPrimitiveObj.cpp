@@ -405,7 +405,12 @@ const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
     const bool small = points_.Count() <= 0x10000;
     const TZylArrays drawn = points_.RenderArrays() * points_.DefineArrays();
     const std::size_t vectors = drawn.Contains(daVertex) + drawn.Contains(daNormal) + drawn.Contains(daTexture);
-    const std::size_t pointBytes = points_.Size() * (sizeof(TZylMathVector) * 3 + sizeof(TZylColorParams) + 2);
+    const TZylArrays defined = points_.DefineArrays();
+    const std::size_t pointBytes =
+        points_.Size() *
+        (sizeof(TZylMathVector) *
+             (defined.Contains(daVertex) + defined.Contains(daNormal) + defined.Contains(daTexture)) +
+         sizeof(TZylColorParams) * defined.Contains(daColor) + defined.Contains(daEdgeFlag) + defined.Contains(daFlag));
     const std::size_t budget = (pointBytes + listBytes) / 2, mergedBytes = merged * (small ? 2 : 4);
     if (mergedBytes > budget) {
         for (TDrawRecord::TRun& run : shape.Runs) run.Merged = false;
