@@ -106,6 +106,7 @@ private:
         } catch (const EThrownByHandler&) {
         } catch (const EListError&) {
         } catch (const EFileError&) {
+        } catch (const EComponentError&) {
         } catch (const Exception& error) {
             if (std::string_view(error.what()) != "Can not create a link to myself.") throw;
         }

@@ -108,9 +108,14 @@ const TClass& TComponent::Class() {
 }
 
 // Once the constructor that this one delegates to has run, the destructor will too: a notice handler that throws
-// leaves nothing dangling in the owner.
+// leaves nothing dangling in the owner. Nor does one that destroys the owner, which cannot free a component that is
+// only half made, and lets it go instead.
 TComponent::TComponent(TComponent* owner) : TComponent() {
-    if (owner) owner->InsertComponent(this);
+    if (!owner) return;
+    announced_ = true;
+    owner->InsertComponent(this);
+    announced_ = false;
+    if (!owner_) throw EComponentError("The owner was destroyed while the component was made");
 }
 
 TComponent::~TComponent() {
@@ -133,8 +138,8 @@ void TComponent::Destroying() {
 void TComponent::DestroyComponents() {
     while (!components_.empty()) {
         TComponent* const component = components_.back();
-        // One whose destructor is running further up the call stack is only let go.
-        if (component->state_.Contains(csDestroying))
+        // One whose constructor or destructor is running further up the call stack is only let go.
+        if (component->state_.Contains(csDestroying) || component->announced_)
             RemoveComponent(component);
         else
             delete component;

@@ -141,7 +141,8 @@ enum TOperation { opInsert, opRemove };
 using TNotificationEvent = std::function<void(TComponent* component, TOperation operation)>;
 
 /// A named object with an owner. The owner frees what it owns, so a component that has one is made with `new`;
-/// it may be deleted earlier, at any time.
+/// it may be deleted earlier, at any time. When a handler that hears of the new component destroys its owner, the
+/// constructor raises EComponentError.
 class TComponent : public TPersistent {
     KORVU_CLASS
 public:
@@ -209,6 +210,8 @@ private:
     std::string name_;
     int tag_ = 0;
     TComponentState state_;
+    /// Its owner is telling the others of it, and the rest of it is not made yet.
+    bool announced_ = false;
 };
 
 /// Tells whether components have died since it began, without a link to each of them. Beginning and ending one

@@ -137,6 +137,16 @@ TEST(Links, AllReadNullBeforeTheFirstWatcherHears) {
     EXPECT_FALSE(newer);
 }
 
+TEST(Notices, AHandlerThatDestroysTheOwnerOfANewcomerLeavesNoneHalfMade) {
+    const TLink<TComponent> owner(new TComponent(nullptr));
+    auto* const listener = new TListener(owner.Get());
+    listener->OnNotice = [&](TComponent*, TOperation operation) {
+        if (operation == opInsert) delete owner.Get();
+    };
+    EXPECT_THROW(new TComponent(owner.Get()), EComponentError);
+    EXPECT_FALSE(owner);
+}
+
 TEST(Notices, ReachThoseBelowTheOwnerOnly) {
     std::vector<std::pair<TComponent*, TOperation>> heard;
     TComponent form(nullptr), elsewhere(nullptr);
