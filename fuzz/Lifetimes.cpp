@@ -29,7 +29,11 @@ using namespace lifetimes;
 constexpr char kSceneFile[] = "scene.xml";
 /// How deep handlers may nest: one that renders may raise another.
 constexpr int kMaxDepth = 3;
-constexpr std::size_t kMaxPool = 40;
+constexpr std::size_t kMaxPool = 32;
+/// A window with a context of its own takes tens of milliseconds to make.
+constexpr int kMaxViews = 3;
+/// Handlers that render may raise each other many times over, and an input has a few seconds.
+constexpr int kMaxRenders = 32;
 
 /// What a handler throws, to see that everything on the way unwinds.
 struct EThrownByHandler : Exception {
@@ -116,6 +120,8 @@ private:
     void Act(TProgram& program) {
         const int step = program.Next() % kSteps;
         const int a = program.Next(), b = program.Next();
+        const bool renders = step == doPaint || step == doPick || step == doImage || step == doSave || step == doLoad;
+        if (renders && ++renders_ > kMaxRenders) return;
         switch (step) {
             case doCreate: return Create(a, b);
             case doLink: return Link(a, b);
@@ -132,7 +138,8 @@ private:
             case doPick: return Pick(a, b);
             case doImage:
                 if (auto* view = Any<TZylView>(a)) {
-                    TBitmap bitmap(8 + b % 24, 8 + b % 16);
+                    // Of two sizes, because each new size makes a new context.
+                    TBitmap bitmap(b % 2 ? 16 : 24, 16);
                     view->GetImage(&bitmap);
                 }
                 return;
@@ -164,6 +171,9 @@ private:
         TComponent* made = nullptr;
         switch (kind % kKinds) {
             case kView: {
+                if (std::ranges::count_if(
+                        pool_, [](const auto& link) { return dynamic_cast<TZylView*>(link.Get()); }) >= kMaxViews)
+                    return;
                 auto* view = new TZylView(scope);
                 view->SetBounds(0, 0, 24 + owner % 17, 16 + owner % 13);
                 view->SetParent(&desk_);
@@ -320,6 +330,7 @@ private:
     TComponent scope_{nullptr};
     std::vector<TLink<TComponent>> pool_;
     int depth_ = 0;
+    int renders_ = 0;
     bool closing_ = false;
 };
 
