@@ -111,6 +111,7 @@ private:
         } catch (const EListError&) {
         } catch (const EFileError&) {
         } catch (const EComponentError&) {
+        } catch (const EMeshTooLarge&) {  // merging a mesh into itself doubles it
         } catch (const Exception& error) {
             if (std::string_view(error.what()) != "Can not create a link to myself.") throw;
         }
