@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "host/Native.h"
 #include "host/Published.h"
 #include "host/Text.h"
 
@@ -122,10 +123,14 @@ TComponent::~TComponent() {
     Destroying();
     DestroyComponents();
     if (owner_) owner_->RemoveComponent(this);
+    --destructions_;
 }
 
 void TComponent::Destroying() {
-    if (!state_.Contains(csDestroying) && TDeathWatch::running_ > 0) TDeathWatch::graveyard_.push_back(this);
+    if (!state_.Contains(csDestroying)) {
+        ++destructions_;
+        if (TDeathWatch::running_ > 0) TDeathWatch::graveyard_.push_back(this);
+    }
     state_.Include(csDestroying);
     // Every link reads null before the first of them hears of it: what that one calls may look at the others.
     for (TLinkBase* link = firstLink_; link; link = link->next_) link->dying_ = true;
@@ -220,6 +225,14 @@ TNoticeEvent& TNoticeEvent::operator=(TNotificationEvent handler) {
     handler_ = std::move(handler);
     if (handler_) Listeners().push_back(this);
     return *this;
+}
+
+void TNoticeEvent::operator()(TComponent* component, TOperation operation) {
+    if (!handler_) return;
+    if (TComponent::destructions_ > 0)
+        native::Guarded([&] { Raise(handler_, component, operation); });
+    else
+        Raise(handler_, component, operation);
 }
 
 void TNoticeEvent::Broadcast(const TComponent& owner, TComponent* component, TOperation operation) {

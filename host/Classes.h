@@ -197,6 +197,7 @@ protected:
 
 private:
     friend class TLinkBase;
+    friend class TNoticeEvent;
 
     TComponent() = default;
 
@@ -212,6 +213,9 @@ private:
     TComponentState state_;
     /// Its owner is telling the others of it, and the rest of it is not made yet.
     bool announced_ = false;
+
+    /// How many components are being destroyed, further up the call stack.
+    static inline int destructions_ = 0;
 };
 
 /// Tells whether components have died since it began, without a link to each of them. Beginning and ending one
@@ -258,7 +262,9 @@ public:
     TNoticeEvent& operator=(TNotificationEvent handler);
     explicit operator bool() const { return static_cast<bool>(handler_); }
     /// Calls the handler, if there is one.
-    void operator()(TComponent* component, TOperation operation) { Raise(handler_, component, operation); }
+    /// What the handler throws while any component is being destroyed is shown as the application shows what reaches
+    /// it, because a destructor cannot pass it on.
+    void operator()(TComponent* component, TOperation operation);
 
 private:
     friend class TComponent;

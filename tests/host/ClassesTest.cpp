@@ -5,6 +5,7 @@
 
 #include "host/Classes.h"
 #include "host/Published.h"
+#include "tests/support/Desktop.h"
 
 namespace korvu {
 namespace {
@@ -145,6 +146,18 @@ TEST(Notices, AHandlerThatDestroysTheOwnerOfANewcomerLeavesNoneHalfMade) {
     };
     EXPECT_THROW(new TComponent(owner.Get()), EComponentError);
     EXPECT_FALSE(owner);
+}
+
+TEST(Notices, WhatAHandlerThrowsWhileAComponentDiesIsShown) {
+    const TCapturedMessages messages;
+    TComponent owner(nullptr);
+    auto* const listener = new TListener(&owner);
+    listener->OnNotice = [](TComponent*, TOperation operation) {
+        if (operation == opRemove) throw Exception("not now");
+    };
+    EXPECT_THROW(listener->OnNotice(nullptr, opRemove), Exception);
+    delete new TComponent(&owner);
+    EXPECT_THAT(messages.Texts, testing::ElementsAre("not now"));
 }
 
 TEST(Notices, ReachThoseBelowTheOwnerOnly) {
