@@ -327,12 +327,12 @@ private:
     }
 
     TForm& desk_;
-    /// Owns the pool, but for what nodes own.
-    TComponent scope_{nullptr};
     std::vector<TLink<TComponent>> pool_;
     int depth_ = 0;
     int renders_ = 0;
     bool closing_ = false;
+    /// Owns the pool, but for what nodes own. Last, so that the handlers that its end raises find the rest.
+    TComponent scope_{nullptr};
 };
 
 }  // namespace
