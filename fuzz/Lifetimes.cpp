@@ -34,6 +34,8 @@ constexpr std::size_t kMaxPool = 32;
 constexpr int kMaxViews = 3;
 /// Handlers that render may raise each other many times over, and an input has a few seconds.
 constexpr int kMaxRenders = 32;
+/// A mesh that is merged into itself doubles, and would soon hold more than the memory that an input has.
+constexpr int kMaxMergedPoints = 1 << 16;
 
 /// What a handler throws, to see that everything on the way unwinds.
 struct EThrownByHandler : Exception {
@@ -111,7 +113,6 @@ private:
         } catch (const EListError&) {
         } catch (const EFileError&) {
         } catch (const EComponentError&) {
-        } catch (const EMeshTooLarge&) {  // merging a mesh into itself doubles it
         } catch (const Exception& error) {
             if (std::string_view(error.what()) != "Can not create a link to myself.") throw;
         }
@@ -156,7 +157,9 @@ private:
             case doHandler: return Install(a, b % 16, program.Take(b / 16 % 8));
             case doMerge:
                 if (auto* mesh = Any<TZylPrimitiveObj>(a))
-                    if (auto* other = Any<TZylPrimitiveObj>(b)) mesh->AddPrimitiveObj(*other);
+                    if (auto* other = Any<TZylPrimitiveObj>(b);
+                        other && mesh->Points().Count() + other->Points().Count() <= kMaxMergedPoints)
+                        mesh->AddPrimitiveObj(*other);
                 return;
             case doRemove: return Remove(a, b);
             case doChange: return Change(a, b);
