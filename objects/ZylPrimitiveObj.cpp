@@ -14,12 +14,19 @@ namespace {
 
 const bool registered = RegisterRenderClass(TZylPrimitiveObj::Class());
 
-/// The state that a list is drawn in.
-struct TLook {
-    explicit TLook(const TZylPrimitiveArray& list)
-        : Parts{list.Material(), list.Attributes(), list.Textured() ? list.Texture() : nullptr},
-          Textured(list.Textured()) {}
+/// The components that a list is drawn in, in the order in which they are rendered: its material, its attributes
+/// and, where the list is textured, its texture.
+std::array<TZylRender*, 3> LookParts(const TZylPrimitiveArray& list) {
+    return {list.Material(), list.Attributes(), list.Textured() ? list.Texture() : nullptr};
+}
 
+/// The state that a list is drawn in. Lists with equal looks may be drawn one after the other with their look
+/// rendered once.
+struct TLook {
+    explicit TLook(const TZylPrimitiveArray& list) : Parts(LookParts(list)), Textured(list.Textured()) {}
+
+    /// Do its parts run code of the program's when they render? That code may change the mesh, and expects to run
+    /// for every list.
     bool HasHandlers() const {
         return std::ranges::any_of(Parts, [](const TZylRender* part) {
             return part && (part->OnTransform || part->OnBeforeRender || part->OnAfterRender);
@@ -27,7 +34,6 @@ struct TLook {
     }
     bool operator==(const TLook&) const = default;
 
-    /// In the order in which they are rendered.
     std::array<TZylRender*, 3> Parts;
     bool Textured;
 };
@@ -179,7 +185,7 @@ struct TZylPrimitiveObj::TDrawRecord {
         static std::size_t kept = 0;
         const auto [from, to] = shapes.equal_range(hash);
         for (auto known = from; known != to; ++known)
-            if (const auto found = known->second.lock(); found && *found == shape) return found;
+            if (auto found = known->second.lock(); found && *found == shape) return found;
         auto made = std::make_shared<const TShape>(std::move(shape));
         shapes.emplace(hash, made);
         if (shapes.size() > 2 * kept + 64) {
@@ -314,6 +320,10 @@ void TZylPrimitiveObj::SetMaterial(TZylMaterial* value) {
     for (const auto& list : lists_) list->SetMaterial(value);
 }
 
+// A mesh renders in four steps: it is built if it is out of date, it sets its colour, it hands its points to
+// OpenGL, and it draws its enabled lists, each in its look. A painting view gets the runs of the draw record, in
+// which the lists that look alike share one rendering of their look and, where they can, one call. Picking names
+// each list, and a look with handlers must be rendered for each: then the lists are drawn one by one.
 void TZylPrimitiveObj::DoRender(TZylCustomView* view) {
     const TDeathWatch watch;
     if (!inited_) {
@@ -334,42 +344,44 @@ void TZylPrimitiveObj::DoRender(TZylCustomView* view) {
     if (painting)
         DrawRuns(view);
     else
-        DrawEachList(view, 0);
-}
-
-void TZylPrimitiveObj::DrawEachList(TZylCustomView* view, int first) {
-    // The lists of a shape all look alike. Unless a handler wants to hear of each one, the state is set once.
-    const TDeathWatch watch;
-    std::optional<TLook> inForce;
-    for (int i = first; !Abandoned(watch, this, view) && i < PrimitiveCount(); ++i) {
-        if (!Active(*lists_[i])) continue;
-        if (const TLook look(*lists_[i]); look != inForce) {
-            inForce = look.HasHandlers() ? std::nullopt : std::optional(look);
-            if (!RenderLook(view, i)) continue;
-        }
-        const TNameScope name(view, this, i);
-        if (!Abandoned(watch, this, view)) lists_[i]->ProceedDirectRendering();
-    }
+        DrawEachList(view);
 }
 
 void TZylPrimitiveObj::DrawRuns(TZylCustomView* view) {
-    // Without handlers nothing can change the lists before the last run is drawn.
-    const TDrawRecord::TShape& record = *DrawRecord().Shape;
+    const TDrawRecord::TShape& shape = *DrawRecord().Shape;
+    const auto handled = [this](const TDrawRecord::TRun& run) { return TLook(*lists_[run.First]).HasHandlers(); };
+    if (std::ranges::any_of(shape.Runs, handled)) return DrawEachList(view);
+    // No handler runs from here on, so the lists stay as the record has them.
     std::optional<TLook> inForce;
-    for (const TDrawRecord::TRun& run : record.Runs) {
+    for (const TDrawRecord::TRun& run : shape.Runs) {
         const TLook look(*lists_[run.First]);
-        if (look.HasHandlers()) return DrawEachList(view, run.First);
         if (look != inForce) {
+            if (!RenderLook(view, run.First)) return;
             inForce = look;
-            RenderLook(view, run.First);
         }
-        if (run.Merged && (run.Mode != GL_TRIANGLES || PolygonsFilled(look.Parts[1] != nullptr))) {
+        if (run.Merged && (run.Mode != GL_TRIANGLES || PolygonsFilled(lists_[run.First]->Attributes() != nullptr))) {
             glDrawElements(run.Mode, static_cast<GLsizei>(run.Count),
-                           record.Short.empty() ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, record.IndicesOf(run));
+                           shape.Short.empty() ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, shape.IndicesOf(run));
             continue;
         }
         for (int i = run.First; i <= run.Last; ++i)
             if (Active(*lists_[i])) lists_[i]->ProceedDirectRendering();
+    }
+}
+
+void TZylPrimitiveObj::DrawEachList(TZylCustomView* view) {
+    // A handler may change the lists or delete the mesh, so each list is taken as it is when its turn comes.
+    const TDeathWatch watch;
+    std::optional<TLook> inForce;
+    for (int i = 0; !Abandoned(watch, this, view) && i < PrimitiveCount(); ++i) {
+        if (!Active(*lists_[i])) continue;
+        if (const TLook look(*lists_[i]); look != inForce) {
+            if (!RenderLook(view, i)) continue;
+            // Handlers hear of every list.
+            inForce = look.HasHandlers() ? std::nullopt : std::optional(look);
+        }
+        const TNameScope name(view, this, i);  // raises OnNextID
+        if (!Abandoned(watch, this, view)) lists_[i]->ProceedDirectRendering();
     }
 }
 
@@ -458,14 +470,15 @@ const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
 }
 
 bool TZylPrimitiveObj::RenderLook(TZylCustomView* view, int listIndex) {
-    // A handler may do anything to the mesh, so the list is looked up again after each part.
     const TDeathWatch watch;
     for (std::size_t i = 0; i < std::tuple_size_v<decltype(TLook::Parts)>; ++i) {
-        TZylRender* const part = TLook(*lists_[listIndex]).Parts[i];
+        // Taken from the list when its turn comes, since the handlers of the part before may have changed it.
+        TZylRender* const part = LookParts(*lists_[listIndex])[i];
         if (!part) continue;
         part->Render(view);
         if (Abandoned(watch, this, view) || listIndex >= PrimitiveCount()) return false;
     }
+    // A handler may have drawn another mesh, which has taken the arrays.
     if (!points_.HandedOver())
         points_.HandOver(view && view->Painting() ? DrawRecord().Shape->SinglesData() : std::array<const float*, 3>{});
     ApplyTexturing(*lists_[listIndex], textureFlags_.EnvMapping());

@@ -186,11 +186,13 @@ private:
 
     /// Is the list drawn, and does it count for the operations?
     bool Active(const TZylPrimitiveArray& list) const { return list.Enabled() && list.Fits(points_.Count()); }
-    /// Sets the state for a list. False when a handler has deleted the mesh or left no such list to draw.
+    /// Renders the look of a list and sets its texturing. False when a handler has deleted the mesh or the view, or
+    /// has left no such list to draw.
     bool RenderLook(TZylCustomView* view, int listIndex);
-    /// Each list on its own from this one on, with a name for each where the view picks.
-    void DrawEachList(TZylCustomView* view, int first);
-    /// The runs of the draw record, each in one call where it can be.
+    /// Each list on its own, with a name for each where the view picks.
+    void DrawEachList(TZylCustomView* view);
+    /// The runs of the draw record, each in one call where it can be; each list on its own where a look has
+    /// handlers.
     void DrawRuns(TZylCustomView* view);
     /// Brings the draw record up to date with the lists and the points.
     const TDrawRecord& DrawRecord();
