@@ -12,9 +12,10 @@ constexpr int kHighestCode = 0xFFFF;
 /// Some editors put it before a text.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string_view FirstLine(std::string_view text) {
-    return {text.begin(), std::ranges::find_if(text, [](char c) { return c == '\n' || c == '\r'; })};
-}
+/// CR, LF and CR LF end a line.
+bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+std::string_view FirstLine(std::string_view text) { return {text.begin(), std::ranges::find_if(text, IsLineBreak)}; }
 
 double ToNumber(std::string_view text, double byDefault) {
     if (text.empty()) return byDefault;
@@ -45,7 +46,10 @@ TDxfStructure ParseStructure(std::string& text, const std::function<void(std::si
     structure.Groups.reserve(end / sizeof(TDxfGroup));
     std::size_t at = whole.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     // Where the line from `at` ends, and where the next begins.
-    const auto lineEnd = [&] { return std::min(whole.find_first_of("\r\n", at), end); };
+    const auto lineEnd = [&] {
+        return static_cast<std::size_t>(std::find_if(whole.begin() + at, whole.begin() + end, IsLineBreak) -
+                                        whole.begin());
+    };
     const auto nextLine = [&](std::size_t stop) { return stop + (whole.substr(stop, 2) == "\r\n" ? 2 : 1); };
     while (at < end) {
         const std::size_t codeEnd = lineEnd();
