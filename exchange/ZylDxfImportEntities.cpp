@@ -161,7 +161,7 @@ void TZylDXFImport::parsepolygon(TZylNode& node) {
     });
     SetRange(start, end);
 
-    if (const int skipped = LayerOf(node).AddPolyline(std::move(vertices), flags, colorNumber))
+    if (const int skipped = LayerOf(node).AddPolyline(vertices, flags, colorNumber))
         Error(mlError, "POLYLINE: " + std::to_string(skipped) + " face[s] with invalid point indices skipped.");
     for (const std::string_view name : unread) ReportUnread(name);
 }

@@ -73,19 +73,22 @@ void TDxfLayer::AddLine(const TZylMathVector& start, const TZylMathVector& end) 
     FindPrimitive(GL_LINES).AddRange(AddPoints(std::array{start, end}), 2);
 }
 
-int TDxfLayer::AddPolyline(TDxfVertices vertices, int flags, int colorNumber) {
-    auto& [points, faces] = vertices;
+int TDxfLayer::AddPolyline(const TDxfVertices& vertices, int flags, int colorNumber) {
+    const auto& [points, faces] = vertices;
     const int count = static_cast<int>(points.size());
-    const auto skipped = std::erase_if(faces, [=](const TDxfFaceRecord& face) { return !face.Fits(count); });
-
     const int base = AddPoints(points, colorNumber);
+    int skipped = 0;
     for (const TDxfFaceRecord& face : faces) {
+        if (!face.Fits(count)) {
+            ++skipped;
+            continue;
+        }
         TZylPrimitiveArray& list = FindPrimitive(FaceType(face.Count));
         for (int k = 0; k < face.Count; ++k) list.AddIndex(base + face.Corners[k]);
     }
     TZylPrimitiveArray& outline = OutlineList(count, flags);
     if (!(flags & kPolyface)) outline.AddRange(base, count);
-    return static_cast<int>(skipped);
+    return skipped;
 }
 
 TZylPrimitiveArray& TDxfLayer::OutlineList(int count, int flags) {

@@ -52,7 +52,7 @@ public:
 
     void AddLine(const TZylMathVector& start, const TZylMathVector& end);
     /// With the flags and the colour number of the POLYLINE. Returns how many face records it had to leave out.
-    int AddPolyline(TDxfVertices vertices, int flags, int colorNumber);
+    int AddPolyline(const TDxfVertices& vertices, int flags, int colorNumber);
     /// Angles in degrees; no centre gives an empty strip.
     void AddArc(const std::optional<TZylMathVector>& centre, double radius, double start, double end);
     /// A face of three or four corners.

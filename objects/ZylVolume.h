@@ -60,7 +60,10 @@ protected:
     void DoRender(TZylCustomView* view) override;
 
 private:
-    TZylVolume& GridOwner() { return parent_ ? *parent_.Get() : *this; }
+    TZylVolume& GridOwner() {
+        TZylVolume* const parent = parent_.Get();
+        return parent ? *parent : *this;
+    }
     /// They take memory only from their first use on. A volume with a parent has none.
     std::span<double> Values();
     TScalarGrid Grid() { return {Values(), GridWidth(), GridHeight(), GridDepth(), objSize_.AsMathVector()}; }
