@@ -34,8 +34,9 @@ constexpr std::size_t kMaxPool = 32;
 constexpr int kMaxViews = 3;
 /// Handlers that render may raise each other many times over, and an input has a few seconds.
 constexpr int kMaxRenders = 32;
-/// A mesh that is merged into itself doubles, and would soon hold more than the memory that an input has.
-constexpr int kMaxMergedPoints = 1 << 16;
+/// A mesh that is merged into itself doubles. Larger meshes take the time and the memory of an input, and add
+/// nothing to its lifetimes.
+constexpr int kMaxMergedPoints = 1 << 13;
 
 /// What a handler throws, to see that everything on the way unwinds.
 struct EThrownByHandler : Exception {
