@@ -376,9 +376,10 @@ void TZylPrimitiveObj::DrawEachList(TZylCustomView* view) {
     for (int i = 0; !Abandoned(watch, this, view) && i < PrimitiveCount(); ++i) {
         if (!Active(*lists_[i])) continue;
         if (const TLook look(*lists_[i]); look != inForce) {
+            // Asked first: the handlers may delete the parts. Those that have any hear of every list.
+            const bool handled = look.HasHandlers();
             if (!RenderLook(view, i)) continue;
-            // Handlers hear of every list.
-            inForce = look.HasHandlers() ? std::nullopt : std::optional(look);
+            inForce = handled ? std::nullopt : std::optional(look);
         }
         const TNameScope name(view, this, i);  // raises OnNextID
         if (!Abandoned(watch, this, view)) lists_[i]->ProceedDirectRendering();

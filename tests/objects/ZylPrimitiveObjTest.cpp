@@ -129,6 +129,18 @@ TEST_F(MeshRender, RendersTheMaterialForEachListAndSurvivesItsHandler) {
     EXPECT_EQ(mesh_, nullptr);
 }
 
+TEST_F(MeshRender, SurvivesAHandlerThatDeletesAnotherPartOfTheLook) {
+    auto* material = &stage_.Make<TZylMaterial>();
+    auto& attributes = stage_.Make<TZylAttributes>();
+    attributes.SetLighting(false);
+    mesh_->SetMaterial(material);
+    mesh_->SetAttributes(&attributes);
+    // The attributes render after the material, which has gone by the time that the look is looked at again.
+    attributes.OnBeforeRender = [&](TZylCustomView*) { delete std::exchange(material, nullptr); };
+    EXPECT_EQ(Halves(), THalves(clWhite, clWhite));
+    EXPECT_EQ(List(1).Material(), nullptr);
+}
+
 TEST_F(MeshRender, KeepsItsArraysFromAMeshThatAHandlerDraws) {
     auto& inner = stage_.Make<TZylPrimitiveObj>();
     inner.Assign(mesh_);
