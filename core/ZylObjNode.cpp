@@ -320,7 +320,11 @@ TZylExchangeable* TZylNode::ReadComp(IZylExchange& exchange, const TXMLTag& tag)
         exchange.Error(mlError, "Class " + tag.Name + " not found.");
         return nullptr;
     }
+    // Its arrival raises OnNotification, whose handler may delete it or the node.
+    const TLink<TZylNode> self(this);
+    const TLink<TZylRender> made(item);
     Add(item);
+    if (!self || !made) return nullptr;
     item->ReadValues(exchange);
     return item;
 }

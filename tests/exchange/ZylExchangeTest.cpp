@@ -285,6 +285,16 @@ TEST_F(ZylExchange, ASharedItemComesBackAsACopyInEachPlace) {
     EXPECT_EQ(std::set(boxes.begin(), boxes.end()).size(), 3U);
 }
 
+TEST_F(ZylExchange, AnItemThatAHandlerDeletesOnArrivalIsPassedOver) {
+    node.OnNotification = [](TComponent* item, TOperation operation) {
+        if (operation == opInsert && dynamic_cast<TZylSphere*>(item)) delete item;
+    };
+    LoadItems(R"(<TZYLSPHERE Radius="3"/><TZYLSPHERE Radius="2"/>)");
+    EXPECT_EQ(node.Count(), 0);
+    node.OnNotification = nullptr;
+    ExpectItStillWorks();
+}
+
 TEST_F(ZylExchange, ASecondLoadAddsItemsThatReferToTheirOwnDocument) {
     TZylTexture outside(nullptr);
     Add<TZylSphere>().SetTexture(&outside);
