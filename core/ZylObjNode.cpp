@@ -313,18 +313,26 @@ TZylExchangeable* TZylNode::ReadComp(IZylExchange& exchange, const TXMLTag& tag)
     if (tag.Name == kAnchorName) return ReadPart(exchange, tag, {{kAnchorName, GetAnchor()}});
     if (auto* part = TZylCustomNode::ReadComp(exchange, tag)) return part;
 
+    // Making the item and adding it raise OnNotification, whose handler may delete the item, the node or the
+    // exchange that reads.
+    auto* const reader = dynamic_cast<TComponent*>(&exchange);
+    const TLink<TComponent> reading(reader);
+    const auto readerGone = [&] { return reader && !reading; };
+    const TLink<TZylNode> self(this);
     const TClass* const cls = GetRenderClass(tag.Name);
     auto* const item =
         cls && cls->InheritsFrom(TZylRender::Class()) ? static_cast<TZylRender*>(cls->Create(this).release()) : nullptr;
+    const TLink<TZylRender> made(item);
+    if (readerGone()) {
+        delete made.Get();
+        return nullptr;
+    }
     if (!item) {
         exchange.Error(mlError, "Class " + tag.Name + " not found.");
         return nullptr;
     }
-    // Its arrival raises OnNotification, whose handler may delete it or the node.
-    const TLink<TZylNode> self(this);
-    const TLink<TZylRender> made(item);
     Add(item);
-    if (!self || !made) return nullptr;
+    if (!self || !made || readerGone()) return nullptr;
     item->ReadValues(exchange);
     return item;
 }

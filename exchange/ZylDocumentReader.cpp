@@ -36,7 +36,13 @@ TZylDocumentReader::TZylDocumentReader(TZylExchange& exchange)
     parser_.OnTag = [this](TXMLTag& tag) { atXMLTag(tag); };
     parser_.OnEndTag = [this](TXMLTag& tag) {
         if (tag.Data) Close(*static_cast<TOpenObject*>(tag.Data));
+        CheckExchange();
     };
+}
+
+void TZylDocumentReader::CheckExchange() const {
+    // A handler that an object raised, as it was made, read or let go, may have destroyed the exchange.
+    if (!exchangeAlive_) throw EAbandoned{"The exchange was destroyed while it loaded."};
 }
 
 void TZylDocumentReader::Read(const std::string& fileName, TZylExchangeable* target) {
@@ -63,6 +69,7 @@ void TZylDocumentReader::Read(const std::string& fileName, TZylExchangeable* tar
 // an item that the tag made go live, but deletes an object that was read wrong, would take too much memory, or
 // can no longer be checked because the exchange has gone.
 void TZylDocumentReader::atXMLTag(TXMLTag& tag) {
+    CheckExchange();
     const bool inObjects = objectsFound_;
     if (!inObjects) ReadPreamble(tag);
 
@@ -79,6 +86,7 @@ void TZylDocumentReader::atXMLTag(TXMLTag& tag) {
     if (inObjects) {
         auto* const node = dynamic_cast<TZylNode*>(parent);
         object = node ? ReadItem(tag, *node, open) : parent->ReadComp(exchange_, tag);
+        CheckExchange();
     }
     open.Object = object ? object->WeakPointer() : std::weak_ptr<TZylExchangeable>();
 }

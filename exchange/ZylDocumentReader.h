@@ -9,6 +9,12 @@
 
 namespace korvu {
 
+/// Unwinds a save or a load that cannot go on, up to the exchange's Run, which catches it: it never leaves the
+/// exchange.
+struct EAbandoned {
+    const char* Reason;
+};
+
 /// Reads one document: hands each tag to the object of the tag around it, and resolves the references at the end.
 class TZylDocumentReader {
 public:
@@ -35,6 +41,9 @@ public:
     TXMLProgressEvent OnProgress;
 
 private:
+    /// Unwinds the load once the exchange has gone.
+    void CheckExchange() const;
+
     /// What stands in the Data of an open tag.
     struct TOpenObject : TObject {
         std::weak_ptr<TZylExchangeable> Object;

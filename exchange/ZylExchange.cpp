@@ -12,11 +12,6 @@ namespace {
 
 const bool registered = RegisterComponents(kCorePage, {&TZylExchange::Class()});
 
-/// Unwinds a save or a load that cannot go on, up to Run, which catches it: it never leaves this unit.
-struct EAbandoned {
-    const char* Reason;
-};
-
 /// Far beyond any value that the library writes. Under NoDefaultValues a float of exactly this value is written as an
 /// empty text, as if it were its own default.
 constexpr double kNoDefault = 1e100;
@@ -144,9 +139,12 @@ void TZylExchange::LoadFromFile(const std::string& fileName, TPersistent* obj) {
     if (running_) return Error(mlCritical, "Nothing is loaded while another save or load is running.");
     TJob job(obj);
     TZylDocumentReader& reader = job.Reader.emplace(*this);
-    reader.OnProgress = [this](double done) { Yield([&] { Progress(done); }); };
-
     const TLink<TZylExchange> self(this);
+    reader.OnProgress = [this, &self](double done) {
+        if (!self) throw EAbandoned{"The exchange was destroyed while it loaded."};
+        Yield([&] { Progress(done); });
+    };
+
     Run(job, [&] {
         Yield([this] { Progress("LoadXML", 0); });
         reader.Read(fileName, job.Subject);

@@ -295,6 +295,20 @@ TEST_F(ZylExchange, AnItemThatAHandlerDeletesOnArrivalIsPassedOver) {
     ExpectItStillWorks();
 }
 
+TEST_F(ZylExchange, AHandlerThatDestroysTheExchangeEndsTheLoad) {
+    ReplaceFile("in.xml", R"(<ZYLGL><Objects><TZYLSPHERE Radius="3"/><TZYLSPHERE/></Objects></ZYLGL>)");
+    auto* doomed = new TZylExchange(nullptr);
+    doomed->SetObjectNode(&node);
+    node.OnNotification = [&](TComponent*, TOperation operation) {
+        if (operation == opInsert) delete std::exchange(doomed, nullptr);
+    };
+    doomed->LoadFromFile("in.xml");
+    EXPECT_EQ(doomed, nullptr);
+    EXPECT_LE(node.Count(), 1);
+    node.OnNotification = nullptr;
+    ExpectItStillWorks();
+}
+
 TEST_F(ZylExchange, ASecondLoadAddsItemsThatReferToTheirOwnDocument) {
     TZylTexture outside(nullptr);
     Add<TZylSphere>().SetTexture(&outside);
