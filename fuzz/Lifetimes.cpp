@@ -37,6 +37,9 @@ constexpr int kMaxRenders = 32;
 /// A mesh that is merged into itself doubles. Larger meshes take the time and the memory of an input, and add
 /// nothing to its lifetimes.
 constexpr int kMaxMergedPoints = 1 << 13;
+/// A handler that shares an item each time that a render meets it doubles a node with every render. Larger nodes
+/// take the time and the memory of an input, and add nothing to its lifetimes.
+constexpr int kMaxShares = 64;
 
 /// What a handler throws, to see that everything on the way unwinds.
 struct EThrownByHandler : Exception {
@@ -129,7 +132,7 @@ private:
             case doCreate: return Create(a, b);
             case doLink: return Link(a, b);
             case doShare:
-                if (auto* node = Any<TZylNode>(a))
+                if (auto* node = Any<TZylNode>(a); node && node->Count() < kMaxShares)
                     if (auto* item = Any<TZylRender>(b)) node->AddIndirect(item);
                 return;
             case doCache:
