@@ -40,10 +40,10 @@ public:
     /// When the handler destroys the exchange, it must raise.
     TXMLProgressEvent OnProgress;
 
-private:
     /// Unwinds the load once the exchange has gone.
     void CheckExchange() const;
 
+private:
     /// What stands in the Data of an open tag.
     struct TOpenObject : TObject {
         std::weak_ptr<TZylExchangeable> Object;

@@ -140,8 +140,8 @@ void TZylExchange::LoadFromFile(const std::string& fileName, TPersistent* obj) {
     TJob job(obj);
     TZylDocumentReader& reader = job.Reader.emplace(*this);
     const TLink<TZylExchange> self(this);
-    reader.OnProgress = [this, &self](double done) {
-        if (!self) throw EAbandoned{"The exchange was destroyed while it loaded."};
+    reader.OnProgress = [this, &reader](double done) {
+        reader.CheckExchange();
         Yield([&] { Progress(done); });
     };
 
