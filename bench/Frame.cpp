@@ -1,5 +1,6 @@
 // One scene of many small meshes, drawn by the library, by hand with the same OpenGL calls, and by another scene
-// graph, each in a window of its own in the same process.
+// graph, each in a window of its own in the same process. The frame by hand is the anchor of the library's frame,
+// cached or not, as it is the frame that a program would write without a scene graph.
 //
 // The scene: 2,000 custom meshes that hold the same sphere of 92 points (a list of triangles for the caps and ten
 // quad strips), each moved to its own place and turned by 40 degrees about (1, 1, 0), in one of two materials, under
@@ -172,7 +173,7 @@ private:
 class THandWrittenScene : public TRivalWindow {
 public:
     /// Draws from the arrays of the first mesh, which must outlive it.
-    THandWrittenScene(TForm& form, TLibraryScene& library, bool cached) : TRivalWindow(form, kWidth), cached_(cached) {
+    THandWrittenScene(TForm& form, TLibraryScene& library) : TRivalWindow(form, kWidth) {
         const TZylCustomObj& first = *library.Meshes().front();
         positions_ = first.Points().Positions().data();
         normals_ = first.Points().Normals().data();
@@ -204,14 +205,7 @@ private:
 
     void Draw() override {
         BeginFrame();
-        if (cached_)
-            CallList();
-        else
-            DrawMeshes();
-    }
-
-    void Release() override {
-        if (list_ != 0) glDeleteLists(list_, 1);
+        DrawMeshes();
     }
 
     void BeginFrame() const {
@@ -249,23 +243,11 @@ private:
         glDisableClientState(GL_VERTEX_ARRAY);
     }
 
-    void CallList() {
-        if (list_ == 0) {
-            list_ = glGenLists(1);
-            glNewList(list_, GL_COMPILE);
-            DrawMeshes();
-            glEndList();
-        }
-        glCallList(list_);
-    }
-
-    bool cached_;
     const void* positions_;
     const void* normals_;
     std::vector<std::pair<GLenum, std::span<const int>>> lists_;
     std::vector<TPlacement> places_;
     std::array<GLfloat, 4> lightPosition_;
-    GLuint list_ = 0;
 };
 
 void ExpectSpheres(const TPicture& picture) {
@@ -283,7 +265,7 @@ void ShowForm(TForm& form, int windows) {
 void CompareWithHandWritten(TFigure& figure, bool cached) {
     TForm form(nullptr);
     TLibraryScene library(form, cached);
-    THandWrittenScene byHand(form, library, cached);
+    THandWrittenScene byHand(form, library);
     ShowForm(form, 2);
 
     figure.Runs = 31;
