@@ -88,14 +88,14 @@ void TFigure::Compare(const TMeasure& subject, const TMeasure& baseline, const s
     subject();
     baseline();
     // Taking turns spreads whatever else the machine is doing over both.
-    std::vector<double> subjects, baselines;
+    std::vector<double> subjects, baselines, ratios;
     for (int run = 0; run < Runs; ++run) {
         subjects.push_back(subject());
         baselines.push_back(baseline());
+        ratios.push_back(subjects.back() / baselines.back());
     }
-    const TComparison comparison{label, Median(subjects), Median(baselines)};
-    if (!std::isfinite(comparison.Ratio()) || comparison.Ratio() < 0)
-        throw std::runtime_error("the costs have no ratio");
+    const TComparison comparison{label, Median(subjects), Median(baselines), Median(ratios)};
+    if (!std::isfinite(comparison.Ratio) || comparison.Ratio < 0) throw std::runtime_error("the costs have no ratio");
     comparisons_.push_back(comparison);
 }
 

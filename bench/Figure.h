@@ -53,8 +53,10 @@ public:
         std::string Label;
         /// The medians.
         double Subject = 0, Baseline = 0;
-
-        double Ratio() const { return Subject / Baseline; }
+        /// The median of the ratios of the runs. A machine that is fast for a while and slow for another gives each
+        /// side two groups of costs, and either side's median may fall into either group; the ratio of a run
+        /// compares two costs taken one right after the other.
+        double Ratio = 0;
     };
 
     /// Takes the two measures in turn, once to warm up and then `Runs` times. Of several comparisons the worst gives

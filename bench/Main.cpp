@@ -27,7 +27,7 @@ TFigure::TComparison WorstComparison(const std::function<void(TFigure&)>& measur
     TFigure figure;
     measure(figure);
     if (figure.Comparisons().empty()) throw std::runtime_error("nothing was measured");
-    for (const auto& [label, subject, baseline] : figure.Comparisons())
+    for (const auto& [label, subject, baseline, ratio] : figure.Comparisons())
         std::clog << "    " << label << (label.empty() ? "" : ": ") << subject << " against " << baseline << '\n';
     return std::ranges::max(figure.Comparisons(), {}, &TFigure::TComparison::Ratio);
 }
@@ -37,7 +37,7 @@ void RunFigure(benchmark::State& state, double limit, const std::function<void(T
         try {
             const TFigure::TComparison worst = WorstComparison(measure);
             state.counters = {
-                {"ratio", worst.Ratio()}, {"limit", limit}, {"subject", worst.Subject}, {"baseline", worst.Baseline}};
+                {"ratio", worst.Ratio}, {"limit", limit}, {"subject", worst.Subject}, {"baseline", worst.Baseline}};
         } catch (const ESkipped& reason) {
             state.SetLabel(std::string("skipped: ") + reason.what());
         } catch (const std::exception& error) {
