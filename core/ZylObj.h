@@ -159,7 +159,13 @@ private:
     void Collect(const TClass& cls, TZylRenderArray& found) const;
     void TraverseLevel(const TLink<TZylNode>& root, int level);
 
+    /// The items of the entries, which a render reads from here, in one array: gathered again after each change.
+    const std::vector<TZylRender*>& Items();
+    static void Prefetch(const TZylRender* item);
+
     std::deque<std::unique_ptr<TEntry>> entries_;
+    std::vector<TZylRender*> items_;
+    bool itemsStale_ = true;
     TLink<TZylAnchor> anchor_;
 };
 

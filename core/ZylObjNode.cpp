@@ -207,6 +207,7 @@ void TZylNode::Move(int curIndex, int newIndex) {
 }
 
 void TZylNode::ListChanged() {
+    itemsStale_ = true;
     for (TZylRender* holder = this; holder; holder = holder->Node()) holder->ClearCache();
 }
 
@@ -273,9 +274,31 @@ void TZylNode::DoRender(TZylCustomView* view) {
 void TZylNode::RenderItems(TZylCustomView* view) {
     const TDeathWatch watch;
     for (int i = 0; i < Count(); ++i) {
-        if (TZylRender* item = entries_[i]->Item) item->Render(view);
+        const std::vector<TZylRender*>& items = Items();
+        if (i + 1 < Count()) Prefetch(items[i + 1]);
+        if (TZylRender* item = items[i]) item->Render(view);
         if (Abandoned(watch, this, view)) return;
     }
+}
+
+const std::vector<TZylRender*>& TZylNode::Items() {
+    if (itemsStale_) {
+        items_.clear();
+        for (const auto& entry : entries_) items_.push_back(entry->Item);
+        itemsStale_ = false;
+    }
+    return items_;
+}
+
+// What the driver does in a frame drives the items of a large node out of the caches, so that each would be read from
+// memory a line at a time as its render gets to it. Asking for the next item while this one renders lets the memory
+// deliver it alongside.
+void TZylNode::Prefetch(const TZylRender* item) {
+    // About the size of a mesh object, which holds most of what its render reads.
+    constexpr std::size_t kItemBytes = 1792, kLine = 64;
+    const auto* const bytes = reinterpret_cast<const char*>(item);
+    if (bytes)
+        for (std::size_t at = 0; at < kItemBytes; at += kLine) __builtin_prefetch(bytes + at);
 }
 
 void TZylNode::Traverse() { TraverseLevel(TLink<TZylNode>(this), 0); }

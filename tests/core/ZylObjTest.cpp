@@ -89,6 +89,38 @@ TEST(Node, DropsADestroyedItemFromEveryList) {
     EXPECT_EQ(Names(sharer), "b");
 }
 
+TEST(Node, RendersItsListAsAHandlerLeavesItInTheMiddleOfAFrame) {
+    TStage stage;
+    TZylNode node(nullptr);
+    std::string rendered;
+    const auto add = [&](const std::string& name) {
+        TZylObject* const item = AddNew(node, name);
+        item->OnBeforeRender = [&rendered, name](TZylCustomView*) { rendered += name; };
+        return item;
+    };
+    TZylObject* const a = add("a");
+    TZylObject* const b = add("b");
+    add("c");
+    add("d");
+    stage.View.OnRender = [&](TZylView* view) { node.Render(view); };
+
+    // The first item takes out the one after it and turns the last two round, and in the next frame adds one.
+    int frame = 0;
+    a->OnAfterRender = [&](TZylCustomView*) {
+        if (++frame == 1) {
+            delete b;
+            node.Exchange(1, 2);
+        } else if (frame == 2) {
+            add("e");
+        }
+    };
+    stage.Shot();
+    EXPECT_EQ(rendered, "adc");
+    rendered.clear();
+    stage.Shot();
+    EXPECT_EQ(rendered, "adce");
+}
+
 TEST(Node, RefusesACycleAtAnyDepth) {
     TZylNode top(nullptr);
     TZylNode shared(nullptr);
