@@ -97,9 +97,11 @@ void HashInto(std::size_t& hash, std::span<const T> values) {
 
 /// Are both faces filled, and will they be so wherever the draw is replayed? Otherwise the edges inside a face,
 /// which OpenGL leaves out, would show. A recording starts with all state forgotten, so attributes of the run's own
-/// have set the mode inside it.
-bool PolygonsFilled(bool ownAttributes) {
-    if (TZylDisplayList::Recording() && !ownAttributes) return false;
+/// have set the mode inside it. Attributes that were rendered last have set the mode that is in force.
+bool PolygonsFilled(const TZylAttributes* attributes) {
+    if (TZylDisplayList::Recording() && !attributes) return false;
+    if (attributes && IsLastRenderedAttributes(attributes))
+        return attributes->PolygonMode() != pmPoint && attributes->PolygonMode() != pmLine;
     GLint modes[2] = {};
     glGetIntegerv(GL_POLYGON_MODE, modes);
     return modes[0] == GL_FILL && modes[1] == GL_FILL;
@@ -359,7 +361,7 @@ void TZylPrimitiveObj::DrawRuns(TZylCustomView* view) {
             if (!RenderLook(view, run.First)) return;
             inForce = look;
         }
-        if (run.Merged && (run.Mode != GL_TRIANGLES || PolygonsFilled(lists_[run.First]->Attributes() != nullptr))) {
+        if (run.Merged && (run.Mode != GL_TRIANGLES || PolygonsFilled(lists_[run.First]->Attributes()))) {
             glDrawElements(run.Mode, static_cast<GLsizei>(run.Count),
                            shape.Short.empty() ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, shape.IndicesOf(run));
             continue;
