@@ -27,8 +27,9 @@ TFigure::TComparison WorstComparison(const std::function<void(TFigure&)>& measur
     TFigure figure;
     measure(figure);
     if (figure.Comparisons().empty()) throw std::runtime_error("nothing was measured");
-    for (const auto& [label, subject, baseline, ratio] : figure.Comparisons())
-        std::clog << "    " << label << (label.empty() ? "" : ": ") << subject << " against " << baseline << '\n';
+    for (const TFigure::TComparison& comparison : figure.Comparisons())
+        std::clog << "    " << comparison.Label << (comparison.Label.empty() ? "" : ": ") << comparison.Subject
+                  << " against " << comparison.Baseline << '\n';
     return std::ranges::max(figure.Comparisons(), {}, &TFigure::TComparison::Ratio);
 }
 

@@ -161,7 +161,6 @@ private:
 
     /// The items of the entries, which a render reads from here, in one array: gathered again after each change.
     const std::vector<TZylRender*>& Items();
-    static void Prefetch(const TZylRender* item);
 
     std::deque<std::unique_ptr<TEntry>> entries_;
     std::vector<TZylRender*> items_;

@@ -14,6 +14,16 @@ const bool registered = RegisterRenderComponents(kCorePage, {&TZylNode::Class()}
 constexpr std::string_view kAnchorName = "Anchor";
 constexpr const char* kCycleMessage = "Can not create a link to myself.";
 
+// What the driver does in a frame drives the items of a large node out of the caches, so that each would be read from
+// memory a line at a time as its render gets to it. Asking for the next item while this one renders lets the memory
+// deliver it alongside.
+void Prefetch(const TZylRender* item) {
+    // About the size of a mesh object, which holds most of what its render reads.
+    constexpr std::size_t kItemBytes = 1792, kLine = 64;
+    const auto* const bytes = reinterpret_cast<const char*>(item);
+    for (std::size_t at = 0; bytes && at < kItemBytes; at += kLine) __builtin_prefetch(bytes + at);
+}
+
 }  // namespace
 
 /// One place in the list. Its watch takes the entry out of the list when the item dies, direct or indirect, so
@@ -288,17 +298,6 @@ const std::vector<TZylRender*>& TZylNode::Items() {
         itemsStale_ = false;
     }
     return items_;
-}
-
-// What the driver does in a frame drives the items of a large node out of the caches, so that each would be read from
-// memory a line at a time as its render gets to it. Asking for the next item while this one renders lets the memory
-// deliver it alongside.
-void TZylNode::Prefetch(const TZylRender* item) {
-    // About the size of a mesh object, which holds most of what its render reads.
-    constexpr std::size_t kItemBytes = 1792, kLine = 64;
-    const auto* const bytes = reinterpret_cast<const char*>(item);
-    if (bytes)
-        for (std::size_t at = 0; at < kItemBytes; at += kLine) __builtin_prefetch(bytes + at);
 }
 
 void TZylNode::Traverse() { TraverseLevel(TLink<TZylNode>(this), 0); }
