@@ -20,6 +20,8 @@ void TZylDisplayList::Record(const std::function<void()>& draw) {
     OpenSegment();
     const TScopeExit close([this] { CloseSegment(); });
     draw();
+    // The meshes in the recording keep their arrays until it ends, and the list resets the edge flag as they do.
+    ReleaseClientArrays();
     complete_ = true;
 }
 

@@ -336,13 +336,7 @@ void TZylPrimitiveObj::DoRender(TZylCustomView* view) {
     TZylObject::DoRender(view);
     const bool painting = view && view->Painting();
     points_.HandOver(painting ? DrawRecord().Shape->SinglesData() : std::array<const float*, 3>{});
-    // A recording keeps all that the mesh does, taking the arrays back included.
-    const TScopeExit takeBack([] {
-        if (TZylDisplayList::Recording())
-            TZylPrimitivePoints::AfterRender(nullptr);
-        else
-            TZylPrimitivePoints::Keep();
-    });
+    const TScopeExit keep([] { TZylPrimitivePoints::Keep(); });
     if (painting)
         DrawRuns(view);
     else

@@ -415,6 +415,27 @@ TEST(MeshRecording, DrawsFacesInTheModeThatItsReplayFindsUnlessItsListsHaveAttri
     EXPECT_EQ(replayed, stage.Shot()) << "outlines without the edges inside the quads";
 }
 
+TEST(MeshRecording, LeavesTheEdgeFlagTrueWhateverItFoundAsADrawnMeshDoes) {
+    TStage stage;
+    auto& alone = stage.Make<TZylSphere>();
+    auto& node = stage.Make<TZylNode>();
+    for (int i = 0; i < 2; ++i) node.Add(&stage.Make<TZylSphere>());
+    alone.SetCached(true);
+    node.SetCached(true);
+    std::array<GLboolean, 2> flags{};
+    stage.View.OnRender = [&](TZylView* view) {
+        for (const auto& [render, flag] : {std::pair<TZylRender*, GLboolean*>(&alone, &flags[0]), {&node, &flags[1]}}) {
+            glEdgeFlag(GL_FALSE);
+            render->Render(view);
+            glGetBooleanv(GL_EDGE_FLAG, flag);
+        }
+    };
+    for (const char* frame : {"recorded", "replayed"}) {
+        stage.Shot();
+        EXPECT_EQ(flags, (std::array<GLboolean, 2>{GL_TRUE, GL_TRUE})) << frame;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Looks, MeshReference,
     testing::Values(TLook{"LitAndSmooth", [](TZylAttributes& a) { a.SetCullFace(cfBack); }, {}},
