@@ -170,6 +170,9 @@ public:
     virtual void Render(TZylCustomView* view);
     /// Switches off what the component switches on.
     virtual void Disable(TZylCustomView* view) { DoDisable(view); }
+    /// Asks the memory for what a render reads beyond the component itself, which must be in the caches or on its
+    /// way there. A node calls it for the item after the one that it renders. It reads and changes nothing.
+    virtual void PrefetchRenderData() const {}
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool value) { Update(enabled_, value); }
@@ -227,6 +230,12 @@ protected:
     /// nothing themselves, or draw from client arrays of their own as meshes do.
     virtual bool KeepsClientArrays() const { return false; }
 
+    /// Asks the memory for these bytes, which need not be valid.
+    static void Prefetch(const void* data, std::size_t bytes) {
+        constexpr std::size_t kLine = 64;
+        const auto* const begin = static_cast<const char*>(data);
+        for (std::size_t at = 0; begin && at < bytes; at += kLine) __builtin_prefetch(begin + at);
+    }
     /// Has a handler deleted the component or the view since the watch began? Then the render stops where it is.
     /// Safe with a component or a view that has gone.
     static bool Abandoned(const TDeathWatch& watch, const TZylRender* component, const TZylCustomView* view);

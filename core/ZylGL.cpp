@@ -32,13 +32,21 @@ std::uint64_t arraysGeneration = 1;
 /// The arrays that point at values in single precision, and the values in double precision that stand for them.
 std::array<const double*, 3> substitutes{};
 
+/// Where the meshes have pointed each array since the arrays were last released; nothing is known of them before.
+/// Meshes that share their values need not point the arrays again.
+struct TPointed {
+    GLenum Type = 0;
+    const void* Values = nullptr;
+};
+std::array<TPointed, 3> pointed{};
+
+int VectorArrayIndex(TClientArray array) { return array == caNormal ? 0 : array == caTexCoord ? 1 : 2; }
+
 void PointVectorArray(TClientArray array, GLenum type, const void* values) {
     if (array == caNormal) glNormalPointer(type, 0, values);
     if (array == caTexCoord) glTexCoordPointer(3, type, 0, values);
     if (array == caVertex) glVertexPointer(3, type, 0, values);
 }
-
-int VectorArrayIndex(TClientArray array) { return array == caNormal ? 0 : array == caTexCoord ? 1 : 2; }
 
 /// Shows every array as the values in double precision that it was given. A mesh that drew from the others must
 /// hand its arrays over again.
@@ -49,6 +57,7 @@ void RestorePointers() {
             ++arraysGeneration;
         }
     }
+    pointed = {};
 }
 
 constexpr std::pair<TClientArray, GLenum> kClientArrays[] = {{caNormal, GL_NORMAL_ARRAY},
@@ -140,14 +149,13 @@ void UseClientArrays(unsigned arrays) {
 void KeepClientArrays() { arraysKept = true; }
 
 void PointClientArray(TClientArray array, const float* drawn, const double* stored) {
-    const double*& substitute = substitutes[VectorArrayIndex(array)];
-    if (drawn) {
-        PointVectorArray(array, GL_FLOAT, drawn);
-        substitute = stored;
-    } else {
-        PointVectorArray(array, GL_DOUBLE, stored);
-        substitute = nullptr;
-    }
+    const int index = VectorArrayIndex(array);
+    substitutes[index] = drawn ? stored : nullptr;
+    const TPointed target{drawn ? GLenum{GL_FLOAT} : GLenum{GL_DOUBLE},
+                          drawn ? static_cast<const void*>(drawn) : stored};
+    if (pointed[index].Type == target.Type && pointed[index].Values == target.Values) return;
+    PointVectorArray(array, target.Type, target.Values);
+    pointed[index] = target;
 }
 
 void ReleaseClientArrays() {

@@ -14,16 +14,6 @@ const bool registered = RegisterRenderComponents(kCorePage, {&TZylNode::Class()}
 constexpr std::string_view kAnchorName = "Anchor";
 constexpr const char* kCycleMessage = "Can not create a link to myself.";
 
-// What the driver does in a frame drives the items of a large node out of the caches, so that each would be read from
-// memory a line at a time as its render gets to it. Asking for the next item while this one renders lets the memory
-// deliver it alongside.
-void Prefetch(const TZylRender* item) {
-    // About the size of a mesh object, which holds most of what its render reads.
-    constexpr std::size_t kItemBytes = 1792, kLine = 64;
-    const auto* const bytes = reinterpret_cast<const char*>(item);
-    for (std::size_t at = 0; bytes && at < kItemBytes; at += kLine) __builtin_prefetch(bytes + at);
-}
-
 }  // namespace
 
 /// One place in the list. Its watch takes the entry out of the list when the item dies, direct or indirect, so
@@ -282,10 +272,16 @@ void TZylNode::DoRender(TZylCustomView* view) {
 // or delete the node.
 
 void TZylNode::RenderItems(TZylCustomView* view) {
+    // What the driver does in a frame drives the items of a large node out of the caches, so that each would be read
+    // from memory a line at a time as its render gets to it. While one item renders, the node asks for the item after
+    // the next, about the size of a mesh object, and the next one, which has arrived by then, asks for the data that
+    // it points to; the memory delivers all of it alongside.
+    constexpr std::size_t kItemBytes = 1792;
     const TDeathWatch watch;
     for (int i = 0; i < Count(); ++i) {
         const std::vector<TZylRender*>& items = Items();
-        if (i + 1 < Count()) Prefetch(items[i + 1]);
+        if (i + 2 < Count()) Prefetch(items[i + 2], kItemBytes);
+        if (i + 1 < Count() && items[i + 1]) items[i + 1]->PrefetchRenderData();
         if (TZylRender* item = items[i]) item->Render(view);
         if (Abandoned(watch, this, view)) return;
     }

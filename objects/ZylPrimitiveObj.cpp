@@ -20,24 +20,6 @@ std::array<TZylRender*, 3> LookParts(const TZylPrimitiveArray& list) {
     return {list.Material(), list.Attributes(), list.Textured() ? list.Texture() : nullptr};
 }
 
-/// The state that a list is drawn in. Lists with equal looks may be drawn one after the other with their look
-/// rendered once.
-struct TLook {
-    explicit TLook(const TZylPrimitiveArray& list) : Parts(LookParts(list)), Textured(list.Textured()) {}
-
-    /// Do its parts run code of the program's when they render? That code may change the mesh, and expects to run
-    /// for every list.
-    bool HasHandlers() const {
-        return std::ranges::any_of(Parts, [](const TZylRender* part) {
-            return part && (part->OnTransform || part->OnBeforeRender || part->OnAfterRender);
-        });
-    }
-    bool operator==(const TLook&) const = default;
-
-    std::array<TZylRender*, 3> Parts;
-    bool Textured;
-};
-
 /// The primitive as which a run of lists of this type is drawn in one call; 0 for a type that is drawn only alone.
 /// Line strips and loops stay alone, since the stipple pattern runs on along them.
 GLenum RunMode(int type) {
@@ -107,25 +89,50 @@ bool PolygonsFilled(const TZylAttributes* attributes) {
     return modes[0] == GL_FILL && modes[1] == GL_FILL;
 }
 
-void ApplyTexturing(const TZylPrimitiveArray& list, bool envMapping) {
-    const bool textured = list.Textured() && (!list.Texture() || list.Texture()->Shows());
-    SetCapability(GL_TEXTURE_2D, textured);
-    if (!textured) return;
-    if (envMapping) {
-        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    }
-    SetCapability(GL_TEXTURE_GEN_S, envMapping);
-    SetCapability(GL_TEXTURE_GEN_T, envMapping);
-}
-
 }  // namespace
+
+/// The state that a list is drawn in. Lists with equal looks may be drawn one after the other with their look
+/// rendered once.
+struct TZylPrimitiveObj::TLook {
+    explicit TLook(const TZylPrimitiveArray& list) : Parts(LookParts(list)), Textured(list.Textured()) {}
+    TLook(const std::array<TZylRender*, 3>& parts, bool textured) : Parts(parts), Textured(textured) {}
+
+    /// Do its parts run code of the program's when they render? That code may change the mesh, and expects to run
+    /// for every list.
+    bool HasHandlers() const {
+        return std::ranges::any_of(Parts, [](const TZylRender* part) {
+            return part && (part->OnTransform || part->OnBeforeRender || part->OnAfterRender);
+        });
+    }
+    TZylAttributes* Attributes() const { return static_cast<TZylAttributes*>(Parts[1]); }
+    TZylTexture* Texture() const { return static_cast<TZylTexture*>(Parts[2]); }
+    bool operator==(const TLook&) const = default;
+
+    /// As LookParts gives them.
+    std::array<TZylRender*, 3> Parts;
+    bool Textured;
+};
 
 /// The enabled lists as a painting view draws them. Neighbours that look alike make a run, which is drawn in one call
 /// of its mode from indices of its own where it holds more than one list; the others are drawn one by one. The
 /// vectors are drawn from copies in single precision, which OpenGL reads without converting them and which round
 /// as its own conversion does. Meshes that draw the same share one shape, and so one copy in the cache.
 struct TZylPrimitiveObj::TDrawRecord {
+    /// A look as the record keeps it. Its links become null where those of the list do, and any other change of
+    /// the list's links makes a new record, so it tells the list's look without reading the list.
+    class TKeptLook {
+    public:
+        explicit TKeptLook(const TLook& look) : textured_(look.Textured) {
+            for (std::size_t i = 0; i < parts_.size(); ++i) parts_[i] = look.Parts[i];
+        }
+
+        TLook Get() const { return {{parts_[0].Get(), parts_[1].Get(), parts_[2].Get()}, textured_}; }
+
+    private:
+        std::array<TLink<TZylRender>, 3> parts_;
+        bool textured_;
+    };
+
     struct TRun {
         /// The positions of the first and the last list.
         int First = 0, Last = 0;
@@ -197,7 +204,20 @@ struct TZylPrimitiveObj::TDrawRecord {
         return made;
     }
 
+    /// The look of run k of the shape. The first is kept apart, so that a mesh of one look reads no more memory.
+    TLook LookOf(std::size_t k) const { return k == 0 ? FirstLook->Get() : LaterLooks[k - 1].Get(); }
+    void KeepLooks(const TZylPrimitiveObj& mesh, const std::vector<TRun>& runs) {
+        FirstLook.reset();
+        LaterLooks.clear();
+        for (const TRun& run : runs) {
+            const TLook look(*mesh.lists_[run.First]);
+            FirstLook ? static_cast<void>(LaterLooks.emplace_back(look)) : static_cast<void>(FirstLook.emplace(look));
+        }
+    }
+
     std::shared_ptr<const TShape> Shape;
+    std::optional<TKeptLook> FirstLook;
+    std::vector<TKeptLook> LaterLooks;
     std::vector<std::uint64_t> Revisions;
     std::uint64_t Seen = 0;
     std::uint64_t PointsRevision = 0;
@@ -343,19 +363,26 @@ void TZylPrimitiveObj::DoRender(TZylCustomView* view) {
         DrawEachList(view);
 }
 
+void TZylPrimitiveObj::PrefetchRenderData() const {
+    // The record is all that a painting view reads beyond the mesh object and the parts of its looks.
+    Prefetch(drawRecord_.get(), sizeof(TDrawRecord));
+}
+
 void TZylPrimitiveObj::DrawRuns(TZylCustomView* view) {
-    const TDrawRecord::TShape& shape = *DrawRecord().Shape;
-    const auto handled = [this](const TDrawRecord::TRun& run) { return TLook(*lists_[run.First]).HasHandlers(); };
-    if (std::ranges::any_of(shape.Runs, handled)) return DrawEachList(view);
+    const TDrawRecord& record = DrawRecord();
+    const TDrawRecord::TShape& shape = *record.Shape;
+    for (std::size_t k = 0; k < shape.Runs.size(); ++k)
+        if (record.LookOf(k).HasHandlers()) return DrawEachList(view);
     // No handler runs from here on, so the lists stay as the record has them.
     std::optional<TLook> inForce;
-    for (const TDrawRecord::TRun& run : shape.Runs) {
-        const TLook look(*lists_[run.First]);
+    for (std::size_t k = 0; k < shape.Runs.size(); ++k) {
+        const TDrawRecord::TRun& run = shape.Runs[k];
+        const TLook look = record.LookOf(k);
         if (look != inForce) {
-            if (!RenderLook(view, run.First)) return;
+            if (!RenderLook(view, look)) return;
             inForce = look;
         }
-        if (run.Merged && (run.Mode != GL_TRIANGLES || PolygonsFilled(lists_[run.First]->Attributes()))) {
+        if (run.Merged && (run.Mode != GL_TRIANGLES || PolygonsFilled(look.Attributes()))) {
             glDrawElements(run.Mode, static_cast<GLsizei>(run.Count),
                            shape.Short.empty() ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, shape.IndicesOf(run));
             continue;
@@ -462,6 +489,7 @@ const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
         }
         run.Count = (small ? shape.Short.size() : shape.Long.size()) - run.Offset;
     }
+    record.KeepLooks(*this, shape.Runs);
     record.Shape = TDrawRecord::Share(std::move(shape));
     return record;
 }
@@ -475,11 +503,34 @@ bool TZylPrimitiveObj::RenderLook(TZylCustomView* view, int listIndex) {
         part->Render(view);
         if (Abandoned(watch, this, view) || listIndex >= PrimitiveCount()) return false;
     }
-    // A handler may have drawn another mesh, which has taken the arrays.
+    PrepareToDraw(view, TLook(*lists_[listIndex]));
+    return Active(*lists_[listIndex]);
+}
+
+bool TZylPrimitiveObj::RenderLook(TZylCustomView* view, const TLook& look) {
+    const TDeathWatch watch;
+    for (TZylRender* const part : look.Parts) {
+        if (!part) continue;
+        part->Render(view);
+        if (Abandoned(watch, this, view)) return false;
+    }
+    PrepareToDraw(view, look);
+    return true;
+}
+
+void TZylPrimitiveObj::PrepareToDraw(TZylCustomView* view, const TLook& look) {
+    // A part's render may have drawn another mesh, which has taken the arrays.
     if (!points_.HandedOver())
         points_.HandOver(view && view->Painting() ? DrawRecord().Shape->SinglesData() : std::array<const float*, 3>{});
-    ApplyTexturing(*lists_[listIndex], textureFlags_.EnvMapping());
-    return Active(*lists_[listIndex]);
+    const bool textured = look.Textured && (!look.Texture() || look.Texture()->Shows());
+    SetCapability(GL_TEXTURE_2D, textured);
+    if (!textured) return;
+    if (textureFlags_.EnvMapping()) {
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    }
+    SetCapability(GL_TEXTURE_GEN_S, textureFlags_.EnvMapping());
+    SetCapability(GL_TEXTURE_GEN_T, textureFlags_.EnvMapping());
 }
 
 void TZylPrimitiveObj::Assign(const TPersistent* source) {

@@ -147,6 +147,8 @@ public:
 
     // Copies and documents.
 
+    void PrefetchRenderData() const override;
+
     /// Copies the mesh, `Inited`, `TextureFlags` and `Texture`. The new lists have no material or attributes and
     /// are not textured.
     void Assign(const TPersistent* source) override;
@@ -182,13 +184,18 @@ protected:
 
 private:
     class TExtrusion;
+    struct TLook;
     struct TDrawRecord;
 
     /// Is the list drawn, and does it count for the operations?
     bool Active(const TZylPrimitiveArray& list) const { return list.Enabled() && list.Fits(points_.Count()); }
-    /// Renders the look of a list and sets its texturing. False when a handler has deleted the mesh or the view, or
-    /// has left no such list to draw.
+    /// Renders the look of a list, each part as the list has it when the part's turn comes, and sets its texturing.
+    /// False when a handler has deleted the mesh or the view, or has left no such list to draw.
     bool RenderLook(TZylCustomView* view, int listIndex);
+    /// Renders a look whose parts have no handlers, and sets its texturing. False when the mesh or the view has gone.
+    bool RenderLook(TZylCustomView* view, const TLook& look);
+    /// Hands the points over again if another mesh has taken the arrays, and sets the look's texturing.
+    void PrepareToDraw(TZylCustomView* view, const TLook& look);
     /// Each list on its own, with a name for each where the view picks.
     void DrawEachList(TZylCustomView* view);
     /// The runs of the draw record, each in one call where it can be; each list on its own where a look has

@@ -74,6 +74,36 @@ TEST_F(MeshRender, GivesEachListItsOwnTexture) {
     EXPECT_EQ(Halves(), THalves(clRed, clWhite));
 }
 
+TEST_F(MeshRender, DrawsAsItsListsSayOnceAPartOfTheirLookIsGone) {
+    auto* material = &stage_.Make<TZylMaterial>();
+    auto* lime = &PlainTexture(clLime);
+    mesh_->SetMaterial(material);
+    mesh_->SetTextured(true);
+    mesh_->SetTexture(&PlainTexture(clRed));
+    List(1).SetTexture(lime);
+    EXPECT_EQ(Halves(), THalves(clRed, clLime));
+    delete lime;
+    EXPECT_EQ(Halves(), THalves(clRed, clRed)) << "a textured list without a texture shows the one rendered last";
+    delete material;
+    EXPECT_EQ(Halves(), THalves(clRed, clRed));
+}
+
+TEST_F(MeshRender, PointsTheArraysAgainOnceTheProgramHasPointedThemElsewhere) {
+    // Meshes that draw the same share their arrays, which need not be pointed at again from one mesh to the next.
+    auto& twin = stage_.Make<TZylPrimitiveObj>();
+    twin.Assign(mesh_);
+    twin.Color().SetColor(clRed);
+    mesh_->Transformation().Translation().SetX(10);
+    const std::vector<GLdouble> nowhere(3 * mesh_->Points().Count(), 0.0);
+    stage_.View.OnRender = [&](TZylView* view) {
+        unlit_.Render(view);
+        mesh_->Render(view);
+        glVertexPointer(3, GL_DOUBLE, 0, nowhere.data());
+        twin.Render(view);
+    };
+    EXPECT_EQ(Halves(), THalves(clRed, clRed));
+}
+
 TEST_F(MeshRender, MirrorsTheTextureWithEnvMapping) {
     auto& texture = stage_.Make<TZylTexture>();
     texture.Bitmap().SetPixels(2, 1, {clRed, clLime});
