@@ -1,5 +1,7 @@
 #include "core/ZylMat.h"
 
+#include <optional>
+
 #include "core/ZylGL.h"
 #include "core/ZylObj.h"
 #include "host/Published.h"
@@ -11,11 +13,23 @@ const bool registered = RegisterRenderComponents(kCorePage, {&TZylMaterial::Clas
 
 const TZylMaterial* lastRendered = nullptr;
 
+/// What the last rendered material has set, as it was then: a material may change after its render, and still be
+/// the one rendered last.
+struct TMaterialState {
+    GLenum Face = 0;
+    std::array<TZylColorParams, 4> Colors{};
+    int Shininess = 0;
+};
+std::optional<TMaterialState> lastSet;
+
 }  // namespace
 
 bool IsLastRenderedMaterial(const TZylMaterial* material) { return material == lastRendered; }
 
-void SetLastRenderedMaterial(const TZylMaterial* material) { lastRendered = material; }
+void SetLastRenderedMaterial(const TZylMaterial* material) {
+    lastRendered = material;
+    lastSet.reset();
+}
 
 const TClass& TZylMaterial::Class() {
     using T = TZylMaterial;
@@ -54,15 +68,22 @@ void TZylMaterial::SetShininess(int value) {
 
 void TZylMaterial::DoRender(TZylCustomView*) {
     if (IsLastRenderedMaterial(this)) return;
+    // Of the state that the material before has set for the same faces, what is the same stays.
+    const std::optional<TMaterialState> before = lastSet;
     SetLastRenderedMaterial(this);
 
     constexpr GLenum kFaces[] = {GL_FRONT, GL_BACK, GL_FRONT_AND_BACK};
-    const GLenum face = EntryOf(kFaces, face_, GL_FRONT_AND_BACK);
-    glMaterialfv(face, GL_AMBIENT, ambient_.GetParams().data());
-    glMaterialfv(face, GL_DIFFUSE, diffuse_.GetParams().data());
-    glMaterialfv(face, GL_SPECULAR, specular_.GetParams().data());
-    glMaterialfv(face, GL_EMISSION, emission_.GetParams().data());
-    glMateriali(face, GL_SHININESS, shininess_);
+    const TMaterialState state{
+        EntryOf(kFaces, face_, GL_FRONT_AND_BACK),
+        {ambient_.GetParams(), diffuse_.GetParams(), specular_.GetParams(), emission_.GetParams()},
+        shininess_};
+    const bool known = before && before->Face == state.Face;
+    constexpr GLenum kColors[] = {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION};
+    for (std::size_t i = 0; i < state.Colors.size(); ++i)
+        if (!known || before->Colors[i] != state.Colors[i])
+            glMaterialfv(state.Face, kColors[i], state.Colors[i].data());
+    if (!known || before->Shininess != state.Shininess) glMateriali(state.Face, GL_SHININESS, state.Shininess);
+    lastSet = state;
 }
 
 void TZylMaterial::Assign(const TPersistent* source) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -144,6 +145,61 @@ TEST_F(State, AMaterialIsSetAgainOnlyAfterAnotherOrInTheNextFrame) {
     for (const int shininess : {-1, 129, 128, 0}) material.SetShininess(shininess);
     EXPECT_EQ(material.Shininess(), 0);
     EXPECT_EQ(notices, 3);
+}
+
+// A material sends only what differs from the one before; OpenGL must end up as if each had sent everything.
+TEST_F(State, EachMaterialLeavesTheStateThatSendingAllOfItWouldLeave) {
+    using TParams = std::array<GLfloat, 17>;  // four colours and the shininess
+    const auto read = [](GLenum face) {
+        TParams params{};
+        for (int i = 0; const GLenum part : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION})
+            glGetMaterialfv(face, part, &params[4 * i++]);
+        glGetMaterialfv(face, GL_SHININESS, &params[16]);
+        return params;
+    };
+    const auto sent = [](TZylMaterial& m) {
+        TParams params{};
+        const TZylColorParams colors[] = {m.ColorAmbient().GetParams(), m.ColorDiffuse().GetParams(),
+                                          m.ColorSpecular().GetParams(), m.ColorEmission().GetParams()};
+        for (int i = 0; i < 4; ++i) std::ranges::copy(colors[i], params.begin() + 4 * i);
+        params[16] = static_cast<GLfloat>(m.Shininess());
+        return params;
+    };
+    auto& a = Make<TZylMaterial>();
+    auto& b = Make<TZylMaterial>();
+    auto& front = Make<TZylMaterial>();
+    auto& back = Make<TZylMaterial>();
+    a.ColorSpecular().SetColor(clWhite);
+    a.SetShininess(20);
+    b.ColorDiffuse().SetColor(clBlue);
+    front.SetFace(mfFront);
+    front.ColorAmbient().SetColor(clRed);
+    back.SetFace(mfBack);
+    back.SetShininess(5);
+
+    std::vector<std::string> failures;
+    View.OnRender = [&](TZylView* view) {
+        std::map<GLenum, TParams> expected{{GL_FRONT, read(GL_FRONT)}, {GL_BACK, read(GL_BACK)}};
+        const auto render = [&](TZylMaterial& m, const char* step) {
+            const bool marked = IsLastRenderedMaterial(&m);
+            m.Render(view);
+            for (auto& [face, params] : expected) {
+                const bool faced = m.Face() == mfFrontBack || (m.Face() == mfFront) == (face == GL_FRONT);
+                if (!marked && faced) params = sent(m);
+                if (read(face) != params)
+                    failures.push_back(std::string(step) + (face == GL_FRONT ? " front" : " back"));
+            }
+        };
+        render(a, "a");
+        a.ColorDiffuse().SetColor(clBlue);  // a stays the last one rendered, with its old diffuse in OpenGL
+        render(b, "b, blue like a is now");
+        render(front, "front");
+        render(back, "back");
+        render(a, "a again");
+        render(a, "a once more");
+    };
+    Shot();
+    EXPECT_THAT(failures, testing::IsEmpty());
 }
 
 TEST(StateComponents, AssignCopiesWhatEachClassCopiesAndNoMore) {
