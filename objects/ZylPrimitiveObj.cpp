@@ -62,11 +62,35 @@ void ForEachTriangle(int type, std::span<const int> in, Emit emit) {
     }
 }
 
+/// Calls emit(a, b, c, d) for each face of a list of faces as a quad that OpenGL splits into the triangles that
+/// ForEachTriangle gives, (a, b, d) and (b, c, d): the quads of strips and lists of quads as they are, and each
+/// other triangle as a quad whose last two corners are one, whose second half covers nothing.
+template <class Emit>
+void ForEachQuad(int type, std::span<const int> in, Emit emit) {
+    const std::size_t n = in.size();
+    switch (type) {
+        case GL_QUADS:
+            for (std::size_t k = 0; k + 3 < n; k += 4) emit(in[k], in[k + 1], in[k + 2], in[k + 3]);
+            break;
+        case GL_QUAD_STRIP:
+            for (std::size_t k = 0; k + 3 < n; k += 2) emit(in[k + 2], in[k], in[k + 1], in[k + 3]);
+            break;
+        default: ForEachTriangle(type, in, [&](int a, int b, int c) { emit(a, b, c, c); });
+    }
+}
+
 /// The indices that a list adds to a run of the mode.
 std::size_t RunIndices(GLenum mode, const TZylPrimitiveArray& list) {
     if (mode != GL_TRIANGLES) return list.Count();
     std::size_t count = 0;
     ForEachTriangle(list.Type(), list.Indices(), [&](int, int, int) { count += 3; });
+    return count;
+}
+
+/// The indices of a list as quads.
+std::size_t QuadIndices(const TZylPrimitiveArray& list) {
+    std::size_t count = 0;
+    ForEachQuad(list.Type(), list.Indices(), [&](int, int, int, int) { count += 4; });
     return count;
 }
 
@@ -138,8 +162,8 @@ struct TZylPrimitiveObj::TDrawRecord {
         int First = 0, Last = 0;
         GLenum Mode = 0;
         bool Merged = false;
-        /// In the run's indices.
-        std::size_t Offset = 0, Count = 0;
+        /// In the shape's indices. A run of faces that takes fewer indices as quads has them after its triangles.
+        std::size_t Offset = 0, Count = 0, QuadOffset = 0, QuadCount = 0;
 
         bool operator==(const TRun&) const = default;
     };
@@ -154,8 +178,8 @@ struct TZylPrimitiveObj::TDrawRecord {
         std::size_t Hash = 0;
 
         bool operator==(const TShape&) const = default;
-        const void* IndicesOf(const TRun& run) const {
-            return Short.empty() ? static_cast<const void*>(&Long[run.Offset]) : &Short[run.Offset];
+        const void* IndicesAt(std::size_t offset) const {
+            return Short.empty() ? static_cast<const void*>(&Long[offset]) : &Short[offset];
         }
         std::array<const float*, 3> SinglesData() const {
             return {Singles[0].empty() ? nullptr : Singles[0].data(), Singles[1].empty() ? nullptr : Singles[1].data(),
@@ -182,7 +206,9 @@ struct TZylPrimitiveObj::TDrawRecord {
                                           run.Mode,
                                           run.Merged,
                                           run.Offset,
-                                          run.Count};
+                                          run.Count,
+                                          run.QuadOffset,
+                                          run.QuadCount};
             HashInto(hash, std::span<const std::size_t>(fields));
         }
         HashInto(hash, std::span<const std::uint16_t>(shape.Short));
@@ -383,8 +409,12 @@ void TZylPrimitiveObj::DrawRuns(TZylCustomView* view) {
             inForce = look;
         }
         if (run.Merged && (run.Mode != GL_TRIANGLES || PolygonsFilled(look.Attributes()))) {
-            glDrawElements(run.Mode, static_cast<GLsizei>(run.Count),
-                           shape.Short.empty() ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, shape.IndicesOf(run));
+            // The first frame of a recording draws the list's vertices without their indices, and there Mesa's
+            // software renderer splits a quad along its other diagonal.
+            const bool quads = run.QuadCount != 0 && !TZylDisplayList::Recording();
+            glDrawElements(quads ? GL_QUADS : run.Mode, static_cast<GLsizei>(quads ? run.QuadCount : run.Count),
+                           shape.Short.empty() ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                           shape.IndicesAt(quads ? run.QuadOffset : run.Offset));
             continue;
         }
         for (int i = run.First; i <= run.Last; ++i)
@@ -452,7 +482,9 @@ const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
         for (TDrawRecord::TRun& run : shape.Runs) run.Merged = false;
         merged = 0;
     }
-    if (merged * (small ? 2 : 4) + points_.Count() * vectors * 3 * sizeof(float) <= budget) {
+    const std::size_t singlesBytes = points_.Count() * vectors * 3 * sizeof(float);
+    const bool singles = merged * (small ? 2 : 4) + singlesBytes <= budget;
+    if (singles) {
         for (const TZylArray member : {daVertex, daNormal, daTexture}) {
             if (!drawn.Contains(member)) continue;
             const std::span<const TZylMathVector> values = member == daVertex   ? points_.Positions()
@@ -466,13 +498,32 @@ const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
         }
     }
 
+    // The runs of faces that take fewer indices as quads, if the mesh has room for them after the rest.
+    std::vector<bool> asQuads(shape.Runs.size());
+    std::size_t quads = 0;
+    for (std::size_t k = 0; k < shape.Runs.size(); ++k) {
+        const TDrawRecord::TRun& run = shape.Runs[k];
+        if (!run.Merged || run.Mode != GL_TRIANGLES) continue;
+        std::size_t asTriangles = 0, asQuadsToo = 0;
+        for (int i = run.First; i <= run.Last; ++i) {
+            if (!Active(*lists_[i])) continue;
+            asTriangles += RunIndices(GL_TRIANGLES, *lists_[i]);
+            asQuadsToo += QuadIndices(*lists_[i]);
+        }
+        asQuads[k] = asQuadsToo < asTriangles;
+        if (asQuads[k]) quads += asQuadsToo;
+    }
+    if ((merged + quads) * (small ? 2 : 4) + (singles ? singlesBytes : 0) > budget)
+        asQuads.assign(asQuads.size(), false);
+
     const auto add = [&](int index) {
         if (small)
             shape.Short.push_back(static_cast<std::uint16_t>(index));
         else
             shape.Long.push_back(static_cast<GLuint>(index));
     };
-    for (TDrawRecord::TRun& run : shape.Runs) {
+    for (std::size_t k = 0; k < shape.Runs.size(); ++k) {
+        TDrawRecord::TRun& run = shape.Runs[k];
         if (!run.Merged) continue;
         run.Offset = small ? shape.Short.size() : shape.Long.size();
         for (int i = run.First; i <= run.Last; ++i) {
@@ -488,6 +539,15 @@ const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
                 for (const int index : list.Indices()) add(index);
         }
         run.Count = (small ? shape.Short.size() : shape.Long.size()) - run.Offset;
+        if (!asQuads[k]) continue;
+        run.QuadOffset = run.Offset + run.Count;
+        for (int i = run.First; i <= run.Last; ++i) {
+            if (!Active(*lists_[i])) continue;
+            ForEachQuad(lists_[i]->Type(), lists_[i]->Indices(), [&](int a, int b, int c, int d) {
+                for (const int index : {a, b, c, d}) add(index);
+            });
+        }
+        run.QuadCount = (small ? shape.Short.size() : shape.Long.size()) - run.QuadOffset;
     }
     record.KeepLooks(*this, shape.Runs);
     record.Shape = TDrawRecord::Share(std::move(shape));

@@ -217,6 +217,19 @@ protected:
         torus.Transformation().Scale().SetAsMathVector({0.4, 0.4, 0.4});
         Dress(torus, true);
         meshes_.push_back(&torus);
+        // Caps and strips in one look, the case's own, with a colour for each point.
+        auto& ball = stage_.Make<TZylSphere>();
+        ball.SetRadius(0.25);
+        ball.Transformation().Translation().SetAsMathVector({0.3, 0.1, 0.9});
+        ball.Transformation().Rotation().SetX(-60);
+        ball.Init();
+        ball.Points().Define({daColor});
+        for (int i = 0; i < ball.Points().Count(); ++i)
+            ball.Points().EditColors()[i] = {0.1F * static_cast<float>(i % 10), 0.5F,
+                                             0.07F * static_cast<float>(i % 13), 1};
+        Dress(ball, true);
+        for (int i = 0; i < ball.PrimitiveCount(); ++i) ball.GetPrimitive(i)->SetAttributes(&special_);
+        meshes_.push_back(&ball);
         stage_.Camera.SetViewFar(4);
     }
 
