@@ -87,13 +87,6 @@ std::size_t RunIndices(GLenum mode, const TZylPrimitiveArray& list) {
     return count;
 }
 
-/// The indices of a list as quads.
-std::size_t QuadIndices(const TZylPrimitiveArray& list) {
-    std::size_t count = 0;
-    ForEachQuad(list.Type(), list.Indices(), [&](int, int, int, int) { count += 4; });
-    return count;
-}
-
 /// FNV-1a over the bytes of the values, which must hold no padding.
 template <class T>
 void HashInto(std::size_t& hash, std::span<const T> values) {
@@ -162,7 +155,7 @@ struct TZylPrimitiveObj::TDrawRecord {
         int First = 0, Last = 0;
         GLenum Mode = 0;
         bool Merged = false;
-        /// In the shape's indices. A run of faces that takes fewer indices as quads has them after its triangles.
+        /// In the shape's indices. A run of faces that takes fewer indices as quads has them after all the others.
         std::size_t Offset = 0, Count = 0, QuadOffset = 0, QuadCount = 0;
 
         bool operator==(const TRun&) const = default;
@@ -237,7 +230,10 @@ struct TZylPrimitiveObj::TDrawRecord {
         LaterLooks.clear();
         for (const TRun& run : runs) {
             const TLook look(*mesh.lists_[run.First]);
-            FirstLook ? static_cast<void>(LaterLooks.emplace_back(look)) : static_cast<void>(FirstLook.emplace(look));
+            if (FirstLook)
+                LaterLooks.emplace_back(look);
+            else
+                FirstLook.emplace(look);
         }
     }
 
@@ -498,56 +494,56 @@ const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
         }
     }
 
-    // The runs of faces that take fewer indices as quads, if the mesh has room for them after the rest.
-    std::vector<bool> asQuads(shape.Runs.size());
-    std::size_t quads = 0;
-    for (std::size_t k = 0; k < shape.Runs.size(); ++k) {
-        const TDrawRecord::TRun& run = shape.Runs[k];
-        if (!run.Merged || run.Mode != GL_TRIANGLES) continue;
-        std::size_t asTriangles = 0, asQuadsToo = 0;
-        for (int i = run.First; i <= run.Last; ++i) {
-            if (!Active(*lists_[i])) continue;
-            asTriangles += RunIndices(GL_TRIANGLES, *lists_[i]);
-            asQuadsToo += QuadIndices(*lists_[i]);
-        }
-        asQuads[k] = asQuadsToo < asTriangles;
-        if (asQuads[k]) quads += asQuadsToo;
-    }
-    if ((merged + quads) * (small ? 2 : 4) + (singles ? singlesBytes : 0) > budget)
-        asQuads.assign(asQuads.size(), false);
-
+    const auto indices = [&] { return small ? shape.Short.size() : shape.Long.size(); };
     const auto add = [&](int index) {
         if (small)
             shape.Short.push_back(static_cast<std::uint16_t>(index));
         else
             shape.Long.push_back(static_cast<GLuint>(index));
     };
-    for (std::size_t k = 0; k < shape.Runs.size(); ++k) {
-        TDrawRecord::TRun& run = shape.Runs[k];
+    const auto cut = [&](std::size_t count) {
+        if (small)
+            shape.Short.resize(count);
+        else
+            shape.Long.resize(count);
+    };
+    const auto forEachActive = [&](const TDrawRecord::TRun& run, auto visit) {
+        for (int i = run.First; i <= run.Last; ++i)
+            if (Active(*lists_[i])) visit(*lists_[i]);
+    };
+    for (TDrawRecord::TRun& run : shape.Runs) {
         if (!run.Merged) continue;
-        run.Offset = small ? shape.Short.size() : shape.Long.size();
-        for (int i = run.First; i <= run.Last; ++i) {
-            const TZylPrimitiveArray& list = *lists_[i];
-            if (!Active(list)) continue;
+        run.Offset = indices();
+        forEachActive(run, [&](const TZylPrimitiveArray& list) {
             if (run.Mode == GL_TRIANGLES)
                 ForEachTriangle(list.Type(), list.Indices(), [&](int a, int b, int c) {
-                    add(a);
-                    add(b);
-                    add(c);
+                    for (const int index : {a, b, c}) add(index);
                 });
             else
                 for (const int index : list.Indices()) add(index);
-        }
-        run.Count = (small ? shape.Short.size() : shape.Long.size()) - run.Offset;
-        if (!asQuads[k]) continue;
-        run.QuadOffset = run.Offset + run.Count;
-        for (int i = run.First; i <= run.Last; ++i) {
-            if (!Active(*lists_[i])) continue;
-            ForEachQuad(lists_[i]->Type(), lists_[i]->Indices(), [&](int a, int b, int c, int d) {
+        });
+        run.Count = indices() - run.Offset;
+    }
+
+    // After all of them, each run of faces that takes fewer indices as quads has them as quads too, where the mesh
+    // has room for them.
+    const std::size_t withoutQuads = indices();
+    for (TDrawRecord::TRun& run : shape.Runs) {
+        if (!run.Merged || run.Mode != GL_TRIANGLES) continue;
+        run.QuadOffset = indices();
+        forEachActive(run, [&](const TZylPrimitiveArray& list) {
+            ForEachQuad(list.Type(), list.Indices(), [&](int a, int b, int c, int d) {
                 for (const int index : {a, b, c, d}) add(index);
             });
-        }
-        run.QuadCount = (small ? shape.Short.size() : shape.Long.size()) - run.QuadOffset;
+        });
+        run.QuadCount = indices() - run.QuadOffset;
+        if (run.QuadCount < run.Count) continue;
+        cut(run.QuadOffset);
+        run.QuadOffset = run.QuadCount = 0;
+    }
+    if (indices() * (small ? 2 : 4) + (singles ? singlesBytes : 0) > budget) {
+        cut(withoutQuads);
+        for (TDrawRecord::TRun& run : shape.Runs) run.QuadOffset = run.QuadCount = 0;
     }
     record.KeepLooks(*this, shape.Runs);
     record.Shape = TDrawRecord::Share(std::move(shape));
