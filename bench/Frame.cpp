@@ -4,7 +4,9 @@
 //
 // The scene: 2,000 custom meshes that hold the same sphere of 92 points (a list of triangles for the caps and ten
 // quad strips), each moved to its own place and turned by 40 degrees about (1, 1, 0), in one of two materials, under
-// one light, with back faces culled, seen by an orthographic camera.
+// one light, with back faces culled, seen by an orthographic camera. Each mesh holds the attributes that light it
+// and cull its back faces, or else the attributes are rendered once before the node, as a program lights a whole
+// scene.
 
 #include <algorithm>
 #include <map>
@@ -74,9 +76,16 @@ TZylMathVector PlaceOf(int i) {
     return ToVec(i % kColumns - (kColumns - 1) / 2.0, i / kColumns - (kRows - 1) / 2.0, 0) * kSpacing;
 }
 
+/// How the library draws the scene.
+struct TLibraryWay {
+    bool Cached = false;
+    /// The attributes are rendered before the node rather than held by each mesh.
+    bool SceneAttributes = false;
+};
+
 class TLibraryScene {
 public:
-    TLibraryScene(TForm& form, bool cached) {
+    TLibraryScene(TForm& form, TLibraryWay way) {
         attributes_.SetLighting(true);
         attributes_.SetCullFace(cfBack);
         light_.SetKind(lkDirection);
@@ -84,8 +93,8 @@ public:
         for (int i = 0; i < 2; ++i) materials_[i].ColorDiffuse().SetColor(kDiffuse[i]);
         TZylPrimitiveObj sphere(nullptr);
         BuildWeldedSphere(sphere);
-        for (int i = 0; i < kColumns * kRows; ++i) AddMesh(sphere, i);
-        node_.SetCached(cached);
+        for (int i = 0; i < kColumns * kRows; ++i) AddMesh(sphere, i, way.SceneAttributes ? nullptr : &attributes_);
+        node_.SetCached(way.Cached);
 
         camera_.Transformation().Translation().SetZ(kEye);
         camera_.SetViewNear(kNear);
@@ -95,8 +104,9 @@ public:
         view_.SetParent(&form);
         view_.SetBounds(0, 0, kWidth, kHeight);
         view_.SetCamera(&camera_);
-        view_.OnRender = [this](TZylView* view) {
+        view_.OnRender = [this, way](TZylView* view) {
             light_.Render(view);
+            if (way.SceneAttributes) attributes_.Render(view);
             node_.Render(view);
             finish_();
         };
@@ -112,13 +122,13 @@ public:
     }
 
 private:
-    void AddMesh(const TZylPrimitiveObj& sphere, int i) {
+    void AddMesh(const TZylPrimitiveObj& sphere, int i, TZylAttributes* attributes) {
         auto* const mesh = meshes_.emplace_back(new TZylCustomObj(&node_));
         mesh->Assign(&sphere);
         mesh->Transformation().Translation().SetAsMathVector(PlaceOf(i));
         mesh->Transformation().TurnVec(kTurn, Normalized(kTurnAxis));
         mesh->SetMaterial(&materials_[i % 2]);
-        mesh->SetAttributes(&attributes_);
+        mesh->SetAttributes(attributes);
         node_.Add(mesh);
     }
 
@@ -262,9 +272,9 @@ void ShowForm(TForm& form, int windows) {
     for (double waited = 0; !form.Active() && waited < 5;) waited += Seconds([] { Application()->ProcessMessages(); });
 }
 
-void CompareWithHandWritten(TFigure& figure, bool cached) {
+void CompareWithHandWritten(TFigure& figure, TLibraryWay way) {
     TForm form(nullptr);
-    TLibraryScene library(form, cached);
+    TLibraryScene library(form, way);
     THandWrittenScene byHand(form, library);
     ShowForm(form, 2);
 
@@ -393,7 +403,7 @@ void ExpectAlike(const TPicture& ours, const TPicture& theirs) {
 
 void CompareWithOsg(TFigure& figure) {
     TForm form(nullptr);
-    TLibraryScene library(form, false);
+    TLibraryScene library(form, {});
     TOsgScene osg(form, library);
     ShowForm(form, 2);
 
@@ -414,8 +424,11 @@ void CompareWithOsg(TFigure&) { throw ESkipped("libopenscenegraph-dev is not ins
 #endif
 
 const bool registered =
-    RegisterFigure("frame", 0.80, [](TFigure& figure) { CompareWithHandWritten(figure, false); }) &&
-    RegisterFigure("frame-cached", 0.70, [](TFigure& figure) { CompareWithHandWritten(figure, true); }) &&
+    RegisterFigure("frame", 0.80, [](TFigure& figure) { CompareWithHandWritten(figure, {}); }) &&
+    RegisterFigure("frame-cached", 0.80, [](TFigure& figure) { CompareWithHandWritten(figure, {.Cached = true}); }) &&
+    RegisterFigure(
+        "frame-cached-scene-attributes", 0.80,
+        [](TFigure& figure) { CompareWithHandWritten(figure, {.Cached = true, .SceneAttributes = true}); }) &&
     RegisterFigure("frame-osg", 1.25, CompareWithOsg);
 
 }  // namespace

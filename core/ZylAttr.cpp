@@ -1,6 +1,7 @@
 #include "core/ZylAttr.h"
 
 #include "core/ZylGL.h"
+#include "core/ZylKnownState.h"
 #include "core/ZylObj.h"
 #include "host/Published.h"
 
@@ -77,7 +78,9 @@ void TZylAttributes::DoRender(TZylCustomView*) {
     SetCapability(GL_CULL_FACE, cullFace_ != cfNone);
     if (cullFace_ != cfNone) glCullFace(cullFace_ == cfFront ? GL_FRONT : GL_BACK);
     constexpr GLenum kPolygonModes[] = {GL_POINT, GL_LINE, GL_FILL};
-    glPolygonMode(GL_FRONT_AND_BACK, EntryOf(kPolygonModes, polygonMode_, GL_FILL));
+    const GLenum polygonMode = EntryOf(kPolygonModes, polygonMode_, GL_FILL);
+    glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
+    TKnownState::Current().SetPolygonMode(polygonMode);
 
     ApplyAntialiasing(antialiasing_);
     ApplyTransparency(transparency_, antialiasing_);

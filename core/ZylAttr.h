@@ -54,7 +54,7 @@ public:
 
 protected:
     void DoRender(TZylCustomView* view) override;
-    bool KeepsClientArrays() const override { return true; }
+    KORVU_KEEPS_KNOWN_STATE(TZylAttributes)
 
 private:
     bool lighting_ = false;
@@ -107,7 +107,7 @@ public:
 
 protected:
     void DoRender(TZylCustomView* view) override;
-    bool KeepsClientArrays() const override { return true; }
+    KORVU_KEEPS_KNOWN_STATE(TZylFog)
     void DoDisable(TZylCustomView* view) override;
 
 private:

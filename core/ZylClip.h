@@ -36,7 +36,7 @@ public:
 
 protected:
     void DoRender(TZylCustomView* view) override;
-    bool KeepsClientArrays() const override { return true; }
+    KORVU_KEEPS_KNOWN_STATE(TZylClip)
     void DoDisable(TZylCustomView* view) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "core/ZylCam.h"
 #include "core/ZylDisplayList.h"
 #include "core/ZylGL.h"
+#include "core/ZylKnownState.h"
 #include "core/ZylView.h"
 #include "host/Published.h"
 
@@ -10,31 +11,6 @@ namespace korvu {
 namespace {
 
 constexpr std::string_view kAxisColorKeys[] = {"ColorX", "ColorY", "ColorZ"};
-
-/// The renders that are running, one inside the other. The outermost one starts without knowing what other code has
-/// done to the client arrays, and leaves them as each mesh leaves them.
-class TRenderNesting {
-public:
-    TRenderNesting() {
-        if (depth_++ == 0) ForgetClientArrays();
-    }
-    TRenderNesting(const TRenderNesting&) = delete;
-    TRenderNesting& operator=(const TRenderNesting&) = delete;
-    ~TRenderNesting() {
-        if (--depth_ == 0) ReleaseClientArrays();
-    }
-
-private:
-    static inline int depth_ = 0;
-};
-
-/// A handler sees OpenGL as if every mesh had taken its arrays back.
-template <class Event, class... Args>
-void RaiseInRender(Event& event, Args&&... args) {
-    if (!event) return;
-    ForgetClientArrays();
-    Raise(event, std::forward<Args>(args)...);
-}
 
 }  // namespace
 
@@ -216,7 +192,7 @@ TZylRender::~TZylRender() { Destroying(); }
 
 void TZylRender::Render(TZylCustomView* view) {
     if (ComponentState().Contains(csLoading) || TDeathWatch::DiedLately(view)) return;
-    const TRenderNesting nesting;
+    const TKnownState::TOwnCode own;
     if (!enabled_) return DoDisable(view);
     const TDeathWatch watch;
     const TMatrixScope matrix;
@@ -243,18 +219,17 @@ void TZylRender::BeforeRender(TZylCustomView* view) {
 void TZylRender::RenderBody(TZylCustomView* view) {
     const TDeathWatch watch;
     coordinates_.Render();
-    if (!KeepsClientArrays()) ForgetClientArrays();
     if (cached_)
         RenderThroughCache(view);
     else
-        DoRender(view);
+        RenderItself(view);
     if (!Abandoned(watch, this, view)) AfterRender(view);
 }
 
 void TZylRender::RenderThroughCache(TZylCustomView* view) {
     if (!view_) SetView(view);
     // Selection names are handed out anew in each frame, and an outer recording takes this component in whole.
-    if (!IsMyView(view) || !view->Painting() || TZylDisplayList::Recording()) return DoRender(view);
+    if (!IsMyView(view) || !view->Painting() || TZylDisplayList::Recording()) return RenderItself(view);
 
     const bool replayable = cache_ && cache_->Replayable();
     if (!replayable) cache_ = std::make_shared<TZylDisplayList>();
@@ -263,7 +238,13 @@ void TZylRender::RenderThroughCache(TZylCustomView* view) {
     if (replayable)
         list->Replay();
     else
-        list->Record([&] { DoRender(view); });
+        list->Record([&] { RenderItself(view); });
+}
+
+void TZylRender::RenderItself(TZylCustomView* view) {
+    if (KeepsKnownState()) return DoRender(view);
+    const TKnownState::TForeignCode apart;
+    DoRender(view);
 }
 
 void TZylRender::DoRender(TZylCustomView*) {}

@@ -3,10 +3,16 @@
 // The bases of all scene components, and what they know of the view that renders them.
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "core/ZylClass.h"
 #include "host/Controls.h"
+
+/// In a class of the library whose DoRender keeps to what the library knows of OpenGL's state, among its protected
+/// members: says so of objects of exactly this class.
+#define KORVU_KEEPS_KNOWN_STATE(Class) \
+    bool KeepsKnownState() const override { return typeid(*this) == typeid(Class); }
 
 namespace korvu {
 
@@ -226,9 +232,11 @@ protected:
     /// Raises OnAfterRender.
     virtual void AfterRender(TZylCustomView* view);
     virtual void DoDisable(TZylCustomView* view);
-    /// May the client arrays of the mesh before stay enabled while the component draws? Only for those that draw
-    /// nothing themselves, or draw from client arrays of their own as meshes do.
-    virtual bool KeepsClientArrays() const { return false; }
+    /// Does DoRender keep to what the library knows of OpenGL's state, so that the knowledge may stay in force
+    /// across it? Otherwise it is forgotten before and after. Only a class of the library says so, and only of
+    /// objects of exactly its own class (KORVU_KEEPS_KNOWN_STATE): the DoRender of a program's class that derives
+    /// from it may make OpenGL calls of its own.
+    virtual bool KeepsKnownState() const { return false; }
 
     /// Asks the memory for these bytes, which need not be valid.
     static void Prefetch(const void* data, std::size_t bytes) {
@@ -244,6 +252,8 @@ private:
     friend class TZylCustomNode;
 
     void RenderThroughCache(TZylCustomView* view);
+    /// DoRender, with what the library knows of OpenGL's state forgotten around it unless it keeps to that.
+    void RenderItself(TZylCustomView* view);
 
     std::string objectName_;
     bool enabled_ = true;

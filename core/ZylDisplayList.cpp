@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ZylGL.h"
+#include "core/ZylKnownState.h"
 #include "host/GLContext.h"
 
 namespace korvu {
@@ -14,19 +15,22 @@ TZylDisplayList::~TZylDisplayList() {
 }
 
 void TZylDisplayList::Record(const std::function<void()>& draw) {
-    // A replay cannot count on the state that happens to be in force now, and meshes outside keep to themselves.
+    // A replay cannot count on the state that happens to be in force now, but for the polygon mode, which it checks,
+    // and meshes outside keep to themselves.
     ForgetRenderedState();
-    ReleaseClientArrays();
+    polygonMode_ = TKnownState::PolygonModeInForce();
+    TKnownState::Current().SetPolygonModes(polygonMode_);
     OpenSegment();
     const TScopeExit close([this] { CloseSegment(); });
     draw();
     // The meshes in the recording keep their arrays until it ends, and the list resets the edge flag as they do.
-    ReleaseClientArrays();
+    TKnownState::Current().ReleaseClientArrays();
     complete_ = true;
 }
 
 bool TZylDisplayList::Replayable() const {
-    return complete_ && std::ranges::all_of(segments_, [](const TSegment& segment) {
+    return complete_ && TKnownState::PolygonModeInForce() == polygonMode_ &&
+           std::ranges::all_of(segments_, [](const TSegment& segment) {
                return segment.List != 0 && (!segment.Subject || *segment.Subject);
            });
 }

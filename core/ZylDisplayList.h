@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -22,7 +23,9 @@ public:
 
     /// Draws and records at once. No other recording may be running.
     void Record(const std::function<void()>& draw);
-    /// False until Record has succeeded, and again once the subject of a live step is gone.
+    /// False until Record has succeeded, and again once the subject of a live step is gone, or where the polygon mode
+    /// in force is not the one that the recording began in: a mesh records its faces merged only where they are
+    /// filled.
     bool Replayable() const;
     void Replay() const;
 
@@ -65,6 +68,8 @@ private:
 
     std::vector<TSegment> segments_;
     bool complete_ = false;
+    /// Front and back, when the recording began.
+    std::array<int, 2> polygonMode_{};
 };
 
 }  // namespace korvu

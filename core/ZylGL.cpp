@@ -3,7 +3,6 @@
 #include <array>
 #include <bit>
 #include <cfenv>
-#include <utility>
 #include <vector>
 #if defined(__x86_64__) || defined(__i386__)
 #include <fpu_control.h>
@@ -12,6 +11,7 @@
 
 #include "core/ZylAttr.h"
 #include "core/ZylDisplayList.h"
+#include "core/ZylKnownState.h"
 #include "core/ZylMat.h"
 #include "core/ZylTex.h"
 
@@ -23,48 +23,6 @@ constexpr int kStackedMatrices = 20;
 
 int matrixDepth = 0;
 
-/// What is known of the client arrays: the ones that are enabled, if `arraysKnown`, and whether a mesh has kept them.
-unsigned enabledArrays = 0;
-bool arraysKnown = false;
-bool arraysKept = false;
-std::uint64_t arraysGeneration = 1;
-
-/// The arrays that point at values in single precision, and the values in double precision that stand for them.
-std::array<const double*, 3> substitutes{};
-
-/// Where the meshes have pointed each array since the arrays were last released; nothing is known of them before.
-/// Meshes that share their values need not point the arrays again.
-struct TPointed {
-    GLenum Type = 0;
-    const void* Values = nullptr;
-};
-std::array<TPointed, 3> pointed{};
-
-int VectorArrayIndex(TClientArray array) { return array == caNormal ? 0 : array == caTexCoord ? 1 : 2; }
-
-void PointVectorArray(TClientArray array, GLenum type, const void* values) {
-    if (array == caNormal) glNormalPointer(type, 0, values);
-    if (array == caTexCoord) glTexCoordPointer(3, type, 0, values);
-    if (array == caVertex) glVertexPointer(3, type, 0, values);
-}
-
-/// Shows every array as the values in double precision that it was given. A mesh that drew from the others must
-/// hand its arrays over again.
-void RestorePointers() {
-    for (const TClientArray array : {caNormal, caTexCoord, caVertex}) {
-        if (const double* stored = std::exchange(substitutes[VectorArrayIndex(array)], nullptr)) {
-            PointVectorArray(array, GL_DOUBLE, stored);
-            ++arraysGeneration;
-        }
-    }
-    pointed = {};
-}
-
-constexpr std::pair<TClientArray, GLenum> kClientArrays[] = {{caNormal, GL_NORMAL_ARRAY},
-                                                             {caTexCoord, GL_TEXTURE_COORD_ARRAY},
-                                                             {caColor, GL_COLOR_ARRAY},
-                                                             {caEdgeFlag, GL_EDGE_FLAG_ARRAY},
-                                                             {caVertex, GL_VERTEX_ARRAY}};
 std::vector<std::array<double, 16>> spilledMatrices;
 
 void SpillMatrix() { glGetDoublev(GL_MODELVIEW_MATRIX, spilledMatrices.emplace_back().data()); }
@@ -133,49 +91,8 @@ void ForgetRenderedState() {
     RedrawTextures();
     SetLastRenderedAttributes(nullptr);
     SetLastRenderedMaterial(nullptr);
+    TKnownState::Current().Forget();
 }
-
-void UseClientArrays(unsigned arrays) {
-    if (arraysKept && !arraysKnown) ReleaseClientArrays();
-    if (arraysKept && (enabledArrays & caEdgeFlag) != 0) glEdgeFlag(GL_TRUE);
-    arraysKept = false;
-    for (const auto& [array, state] : kClientArrays) {
-        if ((arrays & array) != 0 && (!arraysKnown || (enabledArrays & array) == 0)) glEnableClientState(state);
-        if ((arrays & array) == 0 && arraysKnown && (enabledArrays & array) != 0) glDisableClientState(state);
-    }
-    enabledArrays = arrays;
-}
-
-void KeepClientArrays() { arraysKept = true; }
-
-void PointClientArray(TClientArray array, const float* drawn, const double* stored) {
-    const int index = VectorArrayIndex(array);
-    substitutes[index] = drawn ? stored : nullptr;
-    const TPointed target{drawn ? GLenum{GL_FLOAT} : GLenum{GL_DOUBLE},
-                          drawn ? static_cast<const void*>(drawn) : stored};
-    if (pointed[index].Type == target.Type && pointed[index].Values == target.Values) return;
-    PointVectorArray(array, target.Type, target.Values);
-    pointed[index] = target;
-}
-
-void ReleaseClientArrays() {
-    RestorePointers();
-    if (!arraysKept) return;
-    for (const auto& [array, state] : kClientArrays) glDisableClientState(state);
-    glEdgeFlag(GL_TRUE);
-    arraysKept = false;
-    arraysKnown = true;
-    enabledArrays = 0;
-    ++arraysGeneration;
-}
-
-void ForgetClientArrays() {
-    ReleaseClientArrays();
-    arraysKnown = false;
-    ++arraysGeneration;
-}
-
-std::uint64_t ClientArraysGeneration() { return arraysGeneration; }
 
 void ApplyAntialiasing(bool on) {
     for (const GLenum smoothing : {GL_POINT_SMOOTH, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH}) SetCapability(smoothing, on);

@@ -1,8 +1,7 @@
 #include "core/ZylMat.h"
 
-#include <optional>
-
 #include "core/ZylGL.h"
+#include "core/ZylKnownState.h"
 #include "core/ZylObj.h"
 #include "host/Published.h"
 
@@ -13,22 +12,13 @@ const bool registered = RegisterRenderComponents(kCorePage, {&TZylMaterial::Clas
 
 const TZylMaterial* lastRendered = nullptr;
 
-/// What the last rendered material has set, as it was then: a material may change after its render, and still be
-/// the one rendered last.
-struct TMaterialState {
-    GLenum Face = 0;
-    std::array<TZylColorParams, 4> Colors{};
-    int Shininess = 0;
-};
-std::optional<TMaterialState> lastSet;
-
 }  // namespace
 
 bool IsLastRenderedMaterial(const TZylMaterial* material) { return material == lastRendered; }
 
 void SetLastRenderedMaterial(const TZylMaterial* material) {
     lastRendered = material;
-    lastSet.reset();
+    TKnownState::Current().SetSentMaterial(std::nullopt);
 }
 
 const TClass& TZylMaterial::Class() {
@@ -68,12 +58,14 @@ void TZylMaterial::SetShininess(int value) {
 
 void TZylMaterial::DoRender(TZylCustomView*) {
     if (IsLastRenderedMaterial(this)) return;
-    // Of the state that the material before has set for the same faces, what is the same stays.
-    const std::optional<TMaterialState> before = lastSet;
+    // Of what the material before has sent for the same faces, as it was then, what is the same stays: a material
+    // may change after its render and still be the one rendered last.
+    TKnownState& knownState = TKnownState::Current();
+    const std::optional<TSentMaterial> before = knownState.SentMaterial();
     SetLastRenderedMaterial(this);
 
     constexpr GLenum kFaces[] = {GL_FRONT, GL_BACK, GL_FRONT_AND_BACK};
-    const TMaterialState state{
+    const TSentMaterial state{
         EntryOf(kFaces, face_, GL_FRONT_AND_BACK),
         {ambient_.GetParams(), diffuse_.GetParams(), specular_.GetParams(), emission_.GetParams()},
         shininess_};
@@ -83,7 +75,7 @@ void TZylMaterial::DoRender(TZylCustomView*) {
         if (!known || before->Colors[i] != state.Colors[i])
             glMaterialfv(state.Face, kColors[i], state.Colors[i].data());
     if (!known || before->Shininess != state.Shininess) glMateriali(state.Face, GL_SHININESS, state.Shininess);
-    lastSet = state;
+    knownState.SetSentMaterial(state);
 }
 
 void TZylMaterial::Assign(const TPersistent* source) {

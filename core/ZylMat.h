@@ -35,7 +35,7 @@ public:
 
 protected:
     void DoRender(TZylCustomView* view) override;
-    bool KeepsClientArrays() const override { return true; }
+    KORVU_KEEPS_KNOWN_STATE(TZylMaterial)
 
 private:
     TMaterialFace face_ = mfFrontBack;

@@ -142,7 +142,7 @@ public:
 
 protected:
     void DoRender(TZylCustomView* view) override;
-    bool KeepsClientArrays() const override { return true; }
+    KORVU_KEEPS_KNOWN_STATE(TZylNode)
     void Unlist(TZylRender* item) override;
 
 private:
@@ -173,6 +173,9 @@ class TZylAnchor : public TZylNode {
     KORVU_CLASS
 public:
     explicit TZylAnchor(TComponent* owner);
+
+protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylAnchor)
 };
 
 /// Lets documents and forms name the class; a second registration is ignored. Returns true, as RegisterClasses does.

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "core/ZylGL.h"
+#include "core/ZylKnownState.h"
 #include "core/ZylObj.h"
 #include "host/Published.h"
 
@@ -264,8 +265,7 @@ int TZylNode::CountAllItems(bool enabledOnly) const {
 
 void TZylNode::DoRender(TZylCustomView* view) {
     if (!OnRender) return RenderItems(view);
-    ForgetClientArrays();
-    Raise(OnRender, view);
+    RaiseInRender(OnRender, view);
 }
 
 // The loops that raise events go by position and keep a link to the node, because a handler may change the list

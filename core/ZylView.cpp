@@ -5,6 +5,7 @@
 
 #include "core/ZylCntrl.h"
 #include "core/ZylDebug.h"
+#include "core/ZylKnownState.h"
 #include "core/ZylTex.h"
 #include "host/Graphics.h"
 #include "host/Published.h"
@@ -85,7 +86,9 @@ void Forward(const TLink<TZylView>& view, bool (TZylCustomController::*handle)(A
 
 // Frames nest: a handler may render another view, or ask this one for an image. innermost_ and each frame's
 // outer_ make a stack of the running frames, on the program's stack. A frame saves what it changes in its view,
-// puts it back when it ends, and then makes the context of the frame around it current again.
+// puts it back when it ends, and then makes the context of the frame around it current again. What the library knows
+// of OpenGL's state, and the markers of the state components, describe one context: they are forgotten whenever the
+// frame's context becomes current or stops being so.
 
 TZylView::TFrame::TFrame(TZylView& view, TZylDrawMode mode)
     : view_(&view),
@@ -94,6 +97,7 @@ TZylView::TFrame::TFrame(TZylView& view, TZylDrawMode mode)
       image_(view.image_),
       size_{view.renderWidth_, view.renderHeight_} {
     innermost_ = this;
+    TKnownState::BeginFrame();
     view.drawMode_ = mode;
     // A frame in the window draws at the window's present size, which stays the size to render at afterwards.
     if (!view.image_) {
@@ -104,6 +108,8 @@ TZylView::TFrame::TFrame(TZylView& view, TZylDrawMode mode)
 }
 
 TZylView::TFrame::~TFrame() {
+    ForgetRenderedState();
+    TKnownState::EndFrame();
     if (TZylView* view = view_.Get()) {
         view->drawMode_ = mode_;
         // Only Redirect changes the target, and the sizes with it.
@@ -119,6 +125,7 @@ TZylView::TFrame::~TFrame() {
 
 void TZylView::TFrame::Redirect(TGLContext& context, int width, int height) {
     TZylView* const view = view_.Get();
+    ForgetRenderedState();
     view->image_ = &context;
     view->renderWidth_ = width;
     view->renderHeight_ = height;

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "core/ZylCam.h"
+#include "core/ZylKnownState.h"
 #include "core/ZylView.h"
 
 namespace korvu {
@@ -74,7 +75,7 @@ void TZylSelectionList::SetHitRecords(std::span<const GLuint> buffer, int count)
 
 int TZylView::GetNextID(TObject* obj, int num) {
     const int id = ++lastID_;
-    Raise(OnNextID, obj, num);
+    RaiseInRender(OnNextID, obj, num);
     return id;
 }
 

@@ -48,6 +48,9 @@ public:
     void WriteValues(IZylExchange& exchange) override;
     void ReadValues(IZylExchange& exchange) override;
 
+protected:
+    KORVU_KEEPS_KNOWN_STATE(TZyl3dObj)
+
 private:
     bool HasTop() const { return closed_ == TZylClosed::Top || closed_ == TZylClosed::TopBottom; }
     bool HasBottom() const { return closed_ == TZylClosed::Bottom || closed_ == TZylClosed::TopBottom; }

@@ -50,6 +50,7 @@ public:
     TNotifyEvent OnConstruct;
 
 protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylCustomObj)
     void InitPrimitives() override;
 
 private:

@@ -30,6 +30,9 @@ public:
     void WriteValues(IZylExchange& exchange) override;
     void ReadValues(IZylExchange& exchange) override;
 
+protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylCustomRotObj)
+
 private:
     static void SetAngle(float& angle, float value) {
         if (value >= 0) angle = value;

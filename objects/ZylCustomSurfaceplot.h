@@ -53,6 +53,7 @@ public:
     Tfunction OnCalcZ;
 
 protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylCustomSurfaceplot)
     void InitPoints() override;
     void InitPrimitives() override;
 

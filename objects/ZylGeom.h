@@ -16,6 +16,7 @@ public:
     double PointsToBuild() const override { return 1; }
 
 protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylPoint)
     void InitPoints() override;
     void InitPrimitives() override;
 };
@@ -35,6 +36,7 @@ public:
     void ReadValues(IZylExchange& exchange) override;
 
 protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylLine)
     void InitPoints() override;
     void InitPrimitives() override;
 
@@ -59,6 +61,7 @@ public:
     void ReadValues(IZylExchange& exchange) override;
 
 protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylTriangle)
     void InitPoints() override;
     void InitPrimitives() override;
 
@@ -91,6 +94,7 @@ public:
     void ReadValues(IZylExchange& exchange) override;
 
 protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylRectangle)
     void InitPoints() override;
     void InitPrimitives() override;
 

@@ -87,6 +87,7 @@ public:
     TZylExchangeable* ReadComp(IZylExchange& exchange, const TXMLTag& tag) override;
 
 protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylPointSet)
     void InitPrimitives() override;
     void DoRender(TZylCustomView* view) override;
 

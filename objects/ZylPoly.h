@@ -58,6 +58,7 @@ public:
     TNotifyEvent OnConstruct;
 
 protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylPolygon)
     void InitPrimitives() override;
     /// A polygon that has points but has not been built yet stores them all the same.
     TZylStoreMode StoreModeToWrite() const override;

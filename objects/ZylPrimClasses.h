@@ -209,7 +209,6 @@ private:
     void Revise() { ++revision_; }
     int Append();
     void StoreItem(int i, const TZylPointItem& item);
-    static void TakeBack();
 
     /// An array has `size_` entries, or none when it is not defined.
     std::array<std::vector<TZylMathVector>, 3> vectors_;
@@ -221,10 +220,8 @@ private:
     TZylArrays renderArrays_{daVertex, daNormal, daFlag};
     std::uint64_t revision_ = 0;
     std::uint64_t drawRevision_ = 0;
-    /// Which call of BeforeRender handed the arrays over; 0 once they have moved.
+    /// Which hand-over gave OpenGL the arrays; 0 once they have moved.
     std::uint64_t handOver_ = 0;
-    /// Of the client arrays at that call.
-    std::uint64_t generation_ = 0;
     /// The point whose tag is being read.
     std::unique_ptr<TZylPointItem> itemRead_;
     bool overflowReported_ = false;

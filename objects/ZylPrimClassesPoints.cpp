@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "core/ZylGL.h"
+#include "core/ZylKnownState.h"
 #include "host/Published.h"
 #include "objects/ZylCoincidence.h"
 #include "objects/ZylPrimClasses.h"
@@ -9,10 +10,6 @@ namespace korvu {
 namespace {
 
 constexpr std::uint8_t kEdge = 0xFF;
-
-std::uint64_t handOvers = 0;
-/// The hand-over whose arrays OpenGL has now; 0 when it has none.
-std::uint64_t currentHandOver = 0;
 
 template <class Array>
 bool Has(const Array& array, int i) {
@@ -277,10 +274,7 @@ void TZylPrimitivePoints::MovePoints(double x, double y, double z) {
 }
 
 void TZylPrimitivePoints::HandOver(const std::array<const float*, 3>& singles) {
-    // A handler may draw one mesh in the middle of another, whose arrays would be read with this one's indices.
-    if (currentHandOver != 0) TakeBack();
-    handOver_ = currentHandOver = ++handOvers;
-
+    TKnownState& known = TKnownState::Current();
     const TZylArrays drawn = renderArrays_ * defineArrays_;
     unsigned arrays = 0;
     for (const auto& [member, array] : {std::pair(daNormal, caNormal),
@@ -289,11 +283,10 @@ void TZylPrimitivePoints::HandOver(const std::array<const float*, 3>& singles) {
                                         {daEdgeFlag, caEdgeFlag},
                                         {daVertex, caVertex}})
         if (drawn.Contains(member)) arrays |= array;
-    UseClientArrays(arrays);
-    generation_ = ClientArraysGeneration();
+    handOver_ = known.UseClientArrays(arrays);
     const auto point = [&](TZylArray member, TClientArray array) {
         if (drawn.Contains(member))
-            PointClientArray(array, singles[member], reinterpret_cast<const double*>(vectors_[member].data()));
+            known.PointClientArray(array, singles[member], reinterpret_cast<const double*>(vectors_[member].data()));
     };
     point(daNormal, caNormal);
     SetCapability(GL_TEXTURE_2D, drawn.Contains(daTexture));
@@ -303,22 +296,11 @@ void TZylPrimitivePoints::HandOver(const std::array<const float*, 3>& singles) {
     point(daVertex, caVertex);
 }
 
-bool TZylPrimitivePoints::HandedOver() const {
-    return handOver_ != 0 && handOver_ == currentHandOver && generation_ == ClientArraysGeneration();
-}
+bool TZylPrimitivePoints::HandedOver() const { return TKnownState::Current().HasArraysOf(handOver_); }
 
-void TZylPrimitivePoints::AfterRender(TZylCustomView*) { TakeBack(); }
+void TZylPrimitivePoints::AfterRender(TZylCustomView*) { TKnownState::Current().ReleaseClientArrays(); }
 
-void TZylPrimitivePoints::TakeBack() {
-    KeepClientArrays();
-    ReleaseClientArrays();
-    currentHandOver = 0;
-}
-
-void TZylPrimitivePoints::Keep() {
-    KeepClientArrays();
-    currentHandOver = 0;
-}
+void TZylPrimitivePoints::Keep() { TKnownState::Current().KeepClientArrays(); }
 
 void TZylPrimitivePoints::Assign(const TPersistent* source) {
     const auto* const other = dynamic_cast<const TZylPrimitivePoints*>(source);

@@ -5,6 +5,7 @@
 
 #include "core/ZylAttr.h"
 #include "core/ZylDisplayList.h"
+#include "core/ZylKnownState.h"
 #include "core/ZylMat.h"
 #include "core/ZylTex.h"
 #include "host/Published.h"
@@ -94,18 +95,6 @@ void HashInto(std::size_t& hash, std::span<const T> values) {
     for (std::size_t i = 0; i < values.size_bytes(); ++i) hash = (hash ^ bytes[i]) * 1099511628211U;
 }
 
-/// Are both faces filled, and will they be so wherever the draw is replayed? Otherwise the edges inside a face,
-/// which OpenGL leaves out, would show. A recording starts with all state forgotten, so attributes of the run's own
-/// have set the mode inside it. Attributes that were rendered last have set the mode that is in force.
-bool PolygonsFilled(const TZylAttributes* attributes) {
-    if (TZylDisplayList::Recording() && !attributes) return false;
-    if (attributes && IsLastRenderedAttributes(attributes))
-        return attributes->PolygonMode() != pmPoint && attributes->PolygonMode() != pmLine;
-    GLint modes[2] = {};
-    glGetIntegerv(GL_POLYGON_MODE, modes);
-    return modes[0] == GL_FILL && modes[1] == GL_FILL;
-}
-
 }  // namespace
 
 /// The state that a list is drawn in. Lists with equal looks may be drawn one after the other with their look
@@ -121,7 +110,6 @@ struct TZylPrimitiveObj::TLook {
             return part && (part->OnTransform || part->OnBeforeRender || part->OnAfterRender);
         });
     }
-    TZylAttributes* Attributes() const { return static_cast<TZylAttributes*>(Parts[1]); }
     TZylTexture* Texture() const { return static_cast<TZylTexture*>(Parts[2]); }
     bool operator==(const TLook&) const = default;
 
@@ -371,7 +359,7 @@ void TZylPrimitiveObj::SetMaterial(TZylMaterial* value) {
 void TZylPrimitiveObj::DoRender(TZylCustomView* view) {
     const TDeathWatch watch;
     if (!inited_) {
-        ForgetClientArrays();  // the builders may raise handlers
+        const TKnownState::TForeignCode builders;  // they may raise handlers
         Init();
     }
     if (Abandoned(watch, this, view)) return;
@@ -404,7 +392,8 @@ void TZylPrimitiveObj::DrawRuns(TZylCustomView* view) {
             if (!RenderLook(view, look)) return;
             inForce = look;
         }
-        if (run.Merged && (run.Mode != GL_TRIANGLES || PolygonsFilled(look.Attributes()))) {
+        // Where faces are not filled, the edges inside a merged face would show, which OpenGL leaves out.
+        if (run.Merged && (run.Mode != GL_TRIANGLES || TKnownState::Current().PolygonsFilled())) {
             // The first frame of a recording draws the list's vertices without their indices, and there Mesa's
             // software renderer splits a quad along its other diagonal.
             const bool quads = run.QuadCount != 0 && !TZylDisplayList::Recording();
@@ -430,8 +419,10 @@ void TZylPrimitiveObj::DrawEachList(TZylCustomView* view) {
             if (!RenderLook(view, i)) continue;
             inForce = handled ? std::nullopt : std::optional(look);
         }
-        const TNameScope name(view, this, i);  // raises OnNextID
-        if (!Abandoned(watch, this, view)) lists_[i]->ProceedDirectRendering();
+        const TNameScope name(view, this, i);  // raises OnNextID, whose handler may change the lists
+        if (Abandoned(watch, this, view) || i >= PrimitiveCount() || !Active(*lists_[i])) continue;
+        PrepareToDraw(view, TLook(*lists_[i]));
+        lists_[i]->ProceedDirectRendering();
     }
 }
 

@@ -180,7 +180,7 @@ protected:
     virtual TZylStoreMode StoreModeToWrite() const { return storeMode_; }
 
     void DoRender(TZylCustomView* view) override;
-    bool KeepsClientArrays() const override { return true; }
+    KORVU_KEEPS_KNOWN_STATE(TZylPrimitiveObj)
 
 private:
     class TExtrusion;

@@ -9,6 +9,9 @@ class TZylRotObj : public TZylCustomRotObj {
     KORVU_CLASS
 public:
     using TZylCustomRotObj::TZylCustomRotObj;
+
+protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylRotObj)
 };
 
 }  // namespace korvu

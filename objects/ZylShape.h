@@ -42,6 +42,7 @@ public:
     void ReadValues(IZylExchange& exchange) override;
 
 protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylSphere)
     void InitPoints() override;
     void InitPrimitives() override;
 
@@ -90,6 +91,7 @@ public:
     void ReadValues(IZylExchange& exchange) override;
 
 protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylCylinder)
     void InitPoints() override;
     void InitPrimitives() override;
 
@@ -137,6 +139,7 @@ public:
     void ReadValues(IZylExchange& exchange) override;
 
 protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylDisc)
     void InitPoints() override;
     void InitPrimitives() override;
 
@@ -174,6 +177,7 @@ public:
     void ReadValues(IZylExchange& exchange) override;
 
 protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylTorus)
     void InitPoints() override;
     void InitPrimitives() override;
 
@@ -222,6 +226,7 @@ public:
     void ReadValues(IZylExchange& exchange) override;
 
 protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylBox)
     void InitPoints() override;
     void InitPrimitives() override;
 

@@ -9,6 +9,9 @@ class TZylSurfaceplot : public TZylCustomSurfaceplot {
     KORVU_CLASS
 public:
     using TZylCustomSurfaceplot::TZylCustomSurfaceplot;
+
+protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylSurfaceplot)
 };
 
 }  // namespace korvu

@@ -185,6 +185,7 @@ public:
     TNotifyEvent OnConstruct;
 
 protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylTube)
     void InitPoints() override;
     void InitPrimitives() override;
 

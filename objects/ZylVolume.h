@@ -56,6 +56,7 @@ public:
     void AddPointGrid();
 
 protected:
+    KORVU_KEEPS_KNOWN_STATE(TZylVolume)
     void InitPoints() override { CalcCubes(); }
     void DoRender(TZylCustomView* view) override;
 
