@@ -12,7 +12,8 @@
 //                                          ">" outside quotes        OnParam, OnTag        stValue
 //   stValue      the text of a tag         "<"                       OnValue               stOpenTag
 //   stCloseTag   a closing name, skipped   ">"                       OnEndTag              stValue; at level 0
-//   stDefault stSpecial    a declaration             the fourth of "<!--"                            stComment
+//                                                                                            stDefault
+//   stSpecial    a declaration             the fourth of "<!--"                            stComment
 //                                          ">"                       OnSpecial             stValue
 //   stComment    a comment                 ">" after "--"            OnComment             stValue
 //

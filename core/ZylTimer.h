@@ -32,9 +32,10 @@ public:
     void SetIntervall(int value);
     /// Ticks per second, 1 to 10000; other values are ignored. Intervall follows, rounded.
     ///
-    /// A form holds both, and its Rate is set after its Intervall. There a rate that merely echoes the interval just
-    /// read, rounded, is ignored, so that the form gives back the interval it was saved with (70 ms with 14 would
-    /// become 71 ms). Any other rate takes over: after 33 ms, 30 gives ticks a thirtieth of a second apart.
+    /// A form holds both, and its Rate is set after its Intervall. There a rate that echoes the interval just read,
+    /// rounded, is ignored when it would give another interval, so that the form gives back the interval it was
+    /// saved with (14 after 70 ms would make it 71 ms). Any other rate takes over, and so does an echo that gives the
+    /// same interval: after 33 ms, 30 keeps Intervall at 33 and gives ticks a thirtieth of a second apart.
     int Rate() const { return rate_; }
     void SetRate(int value);
     /// The ticks that really came per second, over the last window of a little more than a second.

@@ -60,7 +60,8 @@ public:
     TZylCamera* Camera() const { return camera_.Get(); }
     void SetCamera(TZylCamera* value) { camera_ = value; }
 
-    /// Each material of the file starts as a copy of these two.
+    /// Each material of the file starts as a copy of these two. One that gives neither a shininess nor a shininess
+    /// strength has no highlight: its specular colour becomes black, whatever the file and the template say.
     TZylMaterial* Material() const { return material_.Get(); }
     void SetMaterial(TZylMaterial* value) { material_ = value; }
     TZylAttributes* Attributes() const { return attributes_.Get(); }

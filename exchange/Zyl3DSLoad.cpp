@@ -214,12 +214,20 @@ void T3DSLoader::ReadMaterial(const T3DSChunk& entry) {
     TLook look;
     look.Material = AddItem(*Alive(node_).GetAnchor(), Importer().Material());
     look.Attributes = AddItem(*Alive(node_).GetAnchor(), Importer().Attributes());
+    bool highlightGiven = false;
     std::optional<double> strength;
     entry.ForEachChunk([&](T3DSChunk& chunk) {
+        highlightGiven = highlightGiven || chunk.ID() == ckShininess || chunk.ID() == ckShininessStrength;
         if (chunk.ID() != ckShininessStrength) return ReadMaterialPart(chunk, name, look);
         if (const auto share = chunk.ReadPercent()) strength = share;
     });
-    if (strength) ScaleColor(Alive(look.Material).ColorSpecular(), *strength);
+    // A material that says nothing of its highlight has none. Its specular colour, often white, would otherwise be
+    // added whole to every lit face at a shininess of 0, and the model would show as a white silhouette.
+    TZylColor& specular = Alive(look.Material).ColorSpecular();
+    if (!highlightGiven)
+        specular.SetColor(clBlack);
+    else if (strength)
+        ScaleColor(specular, *strength);
     looks_.try_emplace(UpperCase(name), look);
     ++materials_;
     Inform(" Material " + name + " loaded.");

@@ -159,6 +159,32 @@ void TZylDXFImport::SetRange(int start, int end) {
     rangeEnd_ = end;
 }
 
+bool TZylDXFImport::findnrIn(int code) {
+    const int end = rangeEnd_ == 0 || rangeEnd_ > getcount() ? getcount() : rangeEnd_;
+    const std::int64_t start = std::max<std::int64_t>(std::int64_t{rangeStart_} + 1, 0);
+    return start < end && findnr(code, static_cast<int>(start), static_cast<int>(end - start));
+}
+
+std::string_view TZylDXFImport::ValueIn(int code) { return findnrIn(code) ? getstr(foundIndex_) : std::string_view(); }
+
+int TZylDXFImport::GetValue(int code, int byDefault) {
+    return findnrIn(code) ? Table().IntegerOf(foundIndex_, byDefault) : byDefault;
+}
+
+double TZylDXFImport::GetValue(int code, double byDefault) {
+    return findnrIn(code) ? Table().NumberOf(foundIndex_, byDefault) : byDefault;
+}
+
+bool TZylDXFImport::GetValue(int code, bool byDefault) {
+    const std::string_view value = ValueIn(code);
+    return value.empty() ? byDefault : value != "0";
+}
+
+std::string TZylDXFImport::GetValue(int code, std::string_view byDefault) {
+    const std::string_view value = ValueIn(code);
+    return std::string(value.empty() ? byDefault : value);
+}
+
 int TZylDXFImport::Findxyz(int start, int count, int offset) {
     const int oldStart = rangeStart_, oldEnd = rangeEnd_;
     SetRange(start, start + count);

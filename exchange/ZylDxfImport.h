@@ -20,7 +20,8 @@ class TZylPrimitiveObj;
 ///
 /// A load reads the file into a table of groups, each a code and a value from two lines of the file, and then builds
 /// the scene from the table with the searches and readers below. A descendant may change how points are read by
-/// overriding Findxyz and FindVertex, through which every point of the drawing comes.
+/// overriding Findxyz and FindVertex, through which every point of the drawing comes, and read the other groups of
+/// an entity there with findnrIn and GetValue.
 class TZylDXFImport : public TZylCustomExchange {
     KORVU_CLASS
 public:
@@ -71,6 +72,22 @@ public:
     int RangeStart() const { return rangeStart_; }
     int RangeEnd() const { return rangeEnd_; }
     void SetRange(int start, int end);
+
+    // These two look at the range without its first group, which names it: the groups after RangeStart and before
+    // RangeEnd, or to the end of the table when RangeEnd is 0 or beyond it.
+
+    /// The first of them with the code, which becomes FoundIndex.
+    bool findnrIn(int code);
+    /// The value of findnrIn(code) as the kind of the default, which stands in when there is no such group or its
+    /// value is empty. A number may have blanks around it and a sign, and a float has a decimal point, whatever the
+    /// locale; one that is none, or is not finite, raises EConvertError, which names its line. A Boolean is true
+    /// unless the value is exactly "0". A text is the value as it is.
+    int GetValue(int code, int byDefault);
+    double GetValue(int code, double byDefault);
+    bool GetValue(int code, bool byDefault);
+    std::string GetValue(int code, std::string_view byDefault);
+    /// Or a literal would be taken for a Boolean.
+    std::string GetValue(int code, const char* byDefault) { return GetValue(code, std::string_view(byDefault)); }
 
     // Points. The x, y and z of a point at offset k are the values of the groups 10 + k, 20 + k and 30 + k; a
     // missing one is 0. Each component found also widens the extents that SetOptimalScale uses.
@@ -142,6 +159,8 @@ private:
     TScene& Scene();
     /// For findnr and FindnrbyValue: the first group with the code that `accept` takes.
     bool Search(int code, int start, int count, const std::function<bool(std::size_t)>& accept);
+    /// The value that findnrIn finds; empty when there is none.
+    std::string_view ValueIn(int code);
     /// Parses the pool in place.
     void Parse();
     void ReadBlocks(TZylNode& node);

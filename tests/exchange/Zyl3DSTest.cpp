@@ -100,10 +100,13 @@ TEST_F(Import3DS, MaterialsStartFromTheTemplates) {
     EXPECT_EQ(Item<TZylAttributes>().PolygonMode(), pmLine);
 }
 
-TEST_F(Import3DS, TheShininessStrengthDimsTheSpecularColour) {
+TEST_F(Import3DS, TheShininessChunksDecideTheHighlight) {
     const std::string white = Chunk(0xA030, Chunk(0x0011, "\xFF\xFF\xFF"));
     const std::pair<std::string, TColor> cases[] = {
-        {white, clWhite},
+        {white, clBlack},
+        {white + Percent(0xA040, 50), clWhite},
+        {Percent(0xA040, 0) + white, clWhite},
+        {white + Chunk(0xA041, Chunk(0x0099, Words({50}))), clWhite},
         {white + Percent(0xA041, 0), clBlack},
         {Percent(0xA041, 50) + white, RGB(128, 128, 128)},
         {white + Chunk(0xA041, Chunk(0x0031, Floats({0.25F}))), RGB(64, 64, 64)},

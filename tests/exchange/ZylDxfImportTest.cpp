@@ -286,6 +286,47 @@ TEST_F(ImportDxf, ATableMadeByHandCanBeSearchedAndBuilt) {
     EXPECT_TRUE(Near(TGeometry(node).Corners, {{2.5, 0, 0}, {0, 0, 0}}));
 }
 
+TEST_F(ImportDxf, TheGroupsOfTheRangeCanBeLookedUpAndRead) {
+    // Groups 0 to 8; the last value is line 18 of the text.
+    importer.ParseStructure(Group(0, "LINE") + Group(62, "  -3") + Group(39, " 2.5 ") + Group(60, "0") + Group(8, "") +
+                            Group(0, "LINE") + Group(62, "+7") + Group(60, " 0") + Group(62, "x"));
+    const struct {
+        int Start, End, Code, Found;
+    } searches[] = {
+        {0, 5, 62, 1}, {0, 5, 0, -1}, {1, 5, 62, -1}, {0, 2, 39, -1}, {0, 3, 39, 2},
+        {0, 0, 0, 5},  {5, 0, 60, 7}, {5, 99, 62, 6}, {6, 5, 62, -1}, {0, -2, 62, -1},
+    };
+    for (const auto& [start, end, code, expected] : searches) {
+        importer.SetRange(start, end);
+        EXPECT_EQ(importer.findnrIn(code) ? importer.FoundIndex() : -1, expected) << start << " to " << end;
+    }
+
+    importer.SetRange(0, 5);
+    EXPECT_EQ(importer.GetValue(62, 0), -3);
+    EXPECT_EQ(importer.GetValue(39, 0.0), 2.5);
+    EXPECT_EQ(importer.GetValue(62, "none"), "  -3");
+    EXPECT_FALSE(importer.GetValue(60, true));
+    EXPECT_TRUE(importer.GetValue(39, false));
+    EXPECT_EQ(importer.GetValue(8, 5), 5);
+    EXPECT_EQ(importer.GetValue(8, std::string("none")), "none");
+    EXPECT_EQ(importer.GetValue(99, 1.5), 1.5);
+    EXPECT_FALSE(importer.GetValue(99, false));
+
+    importer.SetRange(5, 0);
+    EXPECT_EQ(importer.GetValue(62, 0), 7);
+    EXPECT_TRUE(importer.GetValue(60, false));
+    importer.SetRange(7, 0);
+    const auto failure = [&] {
+        try {
+            importer.GetValue(62, 0.0);
+        } catch (const EConvertError& error) {
+            return std::string(error.what());
+        }
+        return std::string("nothing");
+    };
+    EXPECT_THAT(failure(), HasSubstr("Line 18: 'x'"));
+}
+
 /// Mirrors every point at the YZ plane, and counts the vertices.
 class TMirroringImport : public TZylDXFImport {
 public:
@@ -323,6 +364,42 @@ TEST_F(ImportDxf, ADescendantDecidesHowPointsAreRead) {
     EXPECT_EQ(mirrored.size(), 2U + 3 + 2 + 3);
     EXPECT_TRUE(Near(TGeometry(other).Corners, mirrored));
     EXPECT_EQ(descendant.Vertices, 3);
+}
+
+/// Reads groups that the importer passes over: it lifts the points of an entity by its thickness, and notes the
+/// layer, colour number and visibility of each entity that has one.
+class TThickImport : public TZylDXFImport {
+public:
+    using TZylDXFImport::Findxyz;
+    using TZylDXFImport::TZylDXFImport;
+
+    int Findxyz(int offset) override {
+        const int found = TZylDXFImport::Findxyz(offset);
+        if (findnrIn(kThickness)) {
+            SetCoordinates(Coordinates() + ToVec(0, 0, GetValue(kThickness, 0.0)));
+            Notes.push_back(GetValue(8, "no layer") + ' ' + std::to_string(GetValue(62, 256)) +
+                            (GetValue(60, false) ? " hidden" : ""));
+        }
+        return found;
+    }
+
+    static constexpr int kThickness = 39;
+    std::vector<std::string> Notes;
+};
+
+TEST_F(ImportDxf, ADescendantReadsTheGroupsOfAnEntity) {
+    const std::string thick = Group(39, " 2") + Group(62, "  5") + Group(60, "1");
+    ReplaceFile("model", Entities(Entity("LINE", {{0, 0, 0}, {1, 0, 0}}, Group(8, "Wall") + thick) +
+                                  Entity("LINE", {{0, 0, 0}, {0, 1, 0}}) +
+                                  Entity("LINE", {{0, 0, 0}, {0, 0, 1}}, Group(39, "0.5"))));
+    TThickImport descendant(nullptr);
+    descendant.SetObjectNode(&node);
+    descendant.LoadFromFile("model");
+    EXPECT_TRUE(Near(TGeometry(node).Corners, {{0, 0, 2}, {1, 0, 2}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0.5}, {0, 0, 1.5}}));
+    EXPECT_THAT(descendant.Notes, ElementsAre("Wall 5 hidden", "Wall 5 hidden", "no layer 256", "no layer 256"));
+
+    ReplaceFile("model", Entities(Entity("LINE", {{0, 0, 0}, {1, 0, 0}}, Group(39, "thick"))));
+    EXPECT_THROW(descendant.LoadFromFile("model"), EConvertError);
 }
 
 TEST_F(ImportDxf, HandlersMayDestroyWhatTheLoadWorksOn) {

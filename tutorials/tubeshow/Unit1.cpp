@@ -1,5 +1,7 @@
 #include "tutorials/tubeshow/Unit1.h"
 
+#include <string>
+
 #include "core/ZylAbout.h"
 
 namespace korvu::tubeshow {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "core/ZylView.h"
 #include "exchange/ZylExchange.h"
 #include "host/Dialogs.h"
