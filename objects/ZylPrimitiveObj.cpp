@@ -357,6 +357,8 @@ void TZylPrimitiveObj::SetMaterial(TZylMaterial* value) {
 // which the lists that look alike share one rendering of their look and, where they can, one call. Picking names
 // each list, and a look with handlers must be rendered for each: then the lists are drawn one by one.
 void TZylPrimitiveObj::DoRender(TZylCustomView* view) {
+    // Called by the DoRender of a program's class, the mesh takes its arrays back before the program's code goes on.
+    const TKnownState::TOwnCode own;
     const TDeathWatch watch;
     if (!inited_) {
         const TKnownState::TForeignCode builders;  // they may raise handlers
