@@ -113,14 +113,9 @@ std::string RandomLetters() {
 }
 
 /// Letters that tie a temporary name to its owner and its target. Nobody would choose them, and they do not come
-/// about by chance: the hash (FNV-1a) has 64 bits, and the letters keep almost 60 of them.
+/// about by chance: the hash has 64 bits, and the letters keep almost 60 of them.
 std::string Check(std::string_view owner, std::string_view target, std::string_view random) {
-    constexpr std::uint64_t kPrime = 1099511628211U;
-    std::uint64_t hash = 14695981039346656037U;
-    for (const std::string_view part : {owner, target, random}) {
-        for (const char c : part) hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
-        hash *= kPrime;  // a zero byte after each part
-    }
+    std::uint64_t hash = Fnv1a({owner, target, random});
     std::string letters(kCheckSize, ' ');
     for (char& c : letters) {
         c = kSuffixLetters[hash % kSuffixLetters.size()];
@@ -161,6 +156,16 @@ bool HasNoLinks(int error) { return error == EPERM || error == EOPNOTSUPP; }
 std::pair<std::uint64_t, std::uint64_t> Identity(const struct stat& status) { return {status.st_dev, status.st_ino}; }
 
 }  // namespace
+
+std::uint64_t Fnv1a(std::initializer_list<std::string_view> parts) {
+    constexpr std::uint64_t kPrime = 1099511628211U;
+    std::uint64_t hash = 14695981039346656037U;
+    for (const std::string_view part : parts) {
+        for (const char c : part) hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
+        hash *= kPrime;  // the zero byte
+    }
+    return hash;
+}
 
 std::optional<std::string> FindFile(std::string_view name) {
     if (name.empty() || HoldsNull(name)) return std::nullopt;

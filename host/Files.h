@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,6 +62,10 @@ private:
 /// The file that a TNewFile of that owner was written for, when `name`, without its folder, is one that it has written;
 /// nothing for any other name, also one that differs from such a name in one letter.
 std::optional<std::string> TargetOfNewFile(std::string_view name, std::string_view owner);
+
+/// FNV-1a with 64 bits over the parts, each followed by a zero byte: a check that no slip and no coincidence passes,
+/// though anyone who wants to can make a text that has it.
+std::uint64_t Fnv1a(std::initializer_list<std::string_view> parts);
 
 /// The names in a folder, "." for an empty one. Raises EFileError.
 std::vector<std::string> FolderNames(const std::string& folder);
