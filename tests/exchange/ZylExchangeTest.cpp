@@ -83,6 +83,12 @@ protected:
     }
     void LoadItems(const std::string& items) { Load("<ZYLGL><Objects>" + items + "</Objects></ZYLGL>"); }
     const std::vector<std::string>& Messages() const { return exchange.Messages(); }
+    /// The first pixel of the first texture in the document.
+    TColor PictureIn(const std::string& document) {
+        TZylNode loaded(nullptr);
+        exchange.LoadFromFile(document, &loaded);
+        return dynamic_cast<TZylTexture&>(*loaded.FindItemList(TZylTexture::Class()).at(0)).Bitmap().Pixel(0, 0);
+    }
     static std::set<std::string> Names() {
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator("."))
@@ -643,43 +649,155 @@ TEST_F(ZylExchange, EachDocumentKeepsItsOwnSideFilesAndTheUsersFilesStayAsTheyAr
     }
 }
 
-TEST_F(ZylExchange, ADocumentThatNamesItsTemporaryFilesKeepsThemThroughTheSavesOfOthers) {
-    AddTexture(clRed);
-    exchange.SaveToFile("house.zylgl");
-    Item<TZylTexture>(0).Bitmap().SetPixels(1, 1, {clBlue});
-    {
-        // The disk is full once the first document is in place.
-        bool placed = false;
-        SetFileCallHook([&](std::string_view call) {
-            placed = placed || call == "rename";
-            return placed && call == "link" ? ENOSPC : 0;
-        });
-        const TScopeExit unhook([] { SetFileCallHook(nullptr); });
-        exchange.SaveToFile("house.zylgl");
-        EXPECT_THAT(Messages(), ElementsAre(HasSubstr("temporary names")));
-    }
-    TZylNode other(nullptr);
-    Add<TZylTexture>(&other).Bitmap().SetPixels(1, 1, {clLime});
-    exchange.SaveToFile("house.old.zylgl", &other);
-    const auto shown = [&](const std::string& document) {
-        TZylNode loaded(nullptr);
-        exchange.LoadFromFile(document, &loaded);
-        return dynamic_cast<TZylTexture&>(*loaded.GetItems(0)).Bitmap().Pixel(0, 0);
+TEST_F(ZylExchange, ASaveWritesOverNoFileThatItsDocumentOnlyNamesOrThatHasChangedSince) {
+    TBitmap yellow;
+    yellow.SetPixels(1, 1, {clYellow});
+    const auto users = [picture = yellow.SaveToMemory()] { ReplaceFile("scene0.bmp", picture); };
+    const auto texture = [&]() -> TZylTexture& {
+        return dynamic_cast<TZylTexture&>(*node.FindItemList(TZylTexture::Class()).at(0));
     };
-    EXPECT_EQ(shown("house.zylgl"), clBlue);
-    EXPECT_EQ(shown("house.old.zylgl"), clLime);
+    const auto turnBlue = [&] { texture().Bitmap().SetPixels(1, 1, {clBlue}); };
+    const auto showUsers = [&] {
+        users();
+        Add<TZylTexture>().SetFileName("scene0.bmp");
+    };
+    // The scene and the files of the first save, and what changes before the second. The scene ends with a blue
+    // picture of its own.
+    const std::vector<std::pair<std::function<void()>, std::function<void()>>> cases = {
+        // A texture shows the user's picture, then one of its own; or it goes, and another comes.
+        {showUsers,
+         [&] {
+             texture().SetFileName("");
+             turnBlue();
+         }},
+        {showUsers,
+         [&] {
+             delete &texture();
+             AddTexture(clBlue);
+         }},
+        // Names of objects are those of the user's file and of the document's own.
+        {[&] {
+             users();
+             AddTexture(clRed);
+             Add<TZylSphere>().SetObjectName("scene0.bmp");
+             Add<TZylSphere>().SetObjectName("scene1.bmp");
+         },
+         turnBlue},
+        // The user writes over a side file.
+        {[&] { AddTexture(clRed); },
+         [&] {
+             users();
+             turnBlue();
+         }},
+        // The document was written before it ended with the list of its side files.
+        {[&] { AddTexture(clRed); },
+         [&] {
+             const std::string text = ReadFile("scene.zylgl");
+             ReplaceFile("scene.zylgl", text.substr(0, text.find("<!--")));
+             turnBlue();
+         }},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TScratchFolder each;
+        node.Clear();
+        cases[i].first();
+        exchange.SaveToFile("scene.zylgl");
+        cases[i].second();
+        const std::string before = ReadFile("scene0.bmp");
+        exchange.SaveToFile("scene.zylgl");
+        exchange.SaveToFile("scene.zylgl");
 
-    // A scene loaded from it keeps its picture under that name through a save.
-    TZylNode loaded(nullptr);
-    exchange.LoadFromFile("house.zylgl", &loaded);
-    exchange.SaveToFile("house.zylgl", &loaded);
-    EXPECT_EQ(shown("house.zylgl"), clBlue);
+        EXPECT_EQ(ReadFile("scene0.bmp"), before);
+        EXPECT_THAT(Names(), ElementsAre("scene.zylgl", "scene0.bmp", "scene1.bmp"));
+        EXPECT_EQ(PictureIn("scene.zylgl"), clBlue);
+        EXPECT_THAT(Messages(), IsEmpty());
+    }
+}
 
-    // Its next save takes its own names again and leaves no temporary file.
-    exchange.SaveToFile("house.zylgl");
-    EXPECT_THAT(Names(), ElementsAre("house.old.zylgl", "house.zylgl", "house0.bmp", "house1.bmp"));
-    EXPECT_EQ(shown("house.zylgl"), clBlue);
-    EXPECT_EQ(shown("house.old.zylgl"), clLime);
+TEST_F(ZylExchange, ADocumentProvesItsSideFilesWhateverItsNameHolds) {
+    // Such names could end the line of a side file, or the comment that lists them.
+    for (const std::string stem : {"50%-->", "two\r\nlines"}) {
+        SCOPED_TRACE(stem);
+        const TScratchFolder each;
+        node.Clear();
+        AddTexture(clRed);
+        exchange.SaveToFile(stem + ".zylgl");
+        Item<TZylTexture>(0).Bitmap().SetPixels(1, 1, {clBlue});
+        exchange.SaveToFile(stem + ".zylgl");
+        EXPECT_THAT(Names(), ElementsAre(stem + ".zylgl", stem + "0.bmp"));
+        EXPECT_EQ(PictureIn(stem + ".zylgl"), clBlue);
+        EXPECT_THAT(Messages(), IsEmpty());
+    }
+}
+
+TEST_F(ZylExchange, ADocumentOwnsItsSideFilesOnlyWhereItAndTheyWereSaved) {
+    AddTexture(clRed);
+    exchange.SaveToFile("scene.zylgl");
+    const std::string red = ReadFile("scene0.bmp");
+
+    // A copy of the document in another folder, saved from the same directory.
+    std::filesystem::create_directory("copy");
+    std::filesystem::copy_file("scene.zylgl", "copy/scene.zylgl");
+    Item<TZylTexture>(0).Bitmap().SetPixels(1, 1, {clBlue});
+    exchange.SaveToFile("copy/scene.zylgl");
+    EXPECT_EQ(PictureIn("scene.zylgl"), clRed);
+    EXPECT_EQ(PictureIn("copy/scene.zylgl"), clBlue);
+
+    // The document saved from a directory that holds a copy of its side file.
+    const std::string document = folder.Path() + "/scene.zylgl";
+    const TScratchFolder elsewhere;
+    ReplaceFile("scene0.bmp", red);
+    exchange.SaveToFile(document);
+    EXPECT_EQ(ReadFile("scene0.bmp"), red);
+    EXPECT_EQ(PictureIn(document), clBlue);
+}
+
+TEST_F(ZylExchange, ADocumentThatNamesItsTemporaryFilesKeepsThemThroughTheSavesOfOthers) {
+    for (const bool throughALoadedScene : {false, true}) {
+        SCOPED_TRACE(throughALoadedScene);
+        const TScratchFolder each;
+        node.Clear();
+        AddTexture(clRed);
+        exchange.SaveToFile("house.zylgl");
+        const std::string red = ReadFile("house0.bmp");
+        Item<TZylTexture>(0).Bitmap().SetPixels(1, 1, {clBlue});
+        {
+            // The disk is full once the first document is in place.
+            bool placed = false;
+            SetFileCallHook([&](std::string_view call) {
+                placed = placed || call == "rename";
+                return placed && call == "link" ? ENOSPC : 0;
+            });
+            const TScopeExit unhook([] { SetFileCallHook(nullptr); });
+            exchange.SaveToFile("house.zylgl");
+            EXPECT_THAT(Messages(), ElementsAre(HasSubstr("temporary names")));
+        }
+        TZylNode other(nullptr);
+        Add<TZylTexture>(&other).Bitmap().SetPixels(1, 1, {clLime});
+        exchange.SaveToFile("house.old.zylgl", &other);
+        EXPECT_EQ(PictureIn("house.zylgl"), clBlue);
+        EXPECT_EQ(PictureIn("house.old.zylgl"), clLime);
+
+        if (!throughALoadedScene) {
+            // Its next save takes its own names again and leaves no temporary file.
+            exchange.SaveToFile("house.zylgl");
+            EXPECT_THAT(Names(), ElementsAre("house.old.zylgl", "house.zylgl", "house0.bmp", "house1.bmp"));
+        } else {
+            // A scene loaded from it keeps its picture under that name through a save, which writes no side file
+            // and so owns none: the next save leaves the first picture as it is.
+            TZylNode loaded(nullptr);
+            exchange.LoadFromFile("house.zylgl", &loaded);
+            exchange.SaveToFile("house.zylgl", &loaded);
+            EXPECT_EQ(PictureIn("house.zylgl"), clBlue);
+            exchange.SaveToFile("house.zylgl");
+            EXPECT_THAT(Names(),
+                        ElementsAre("house.old.zylgl", "house.zylgl", "house0.bmp", "house1.bmp", "house2.bmp"));
+            EXPECT_EQ(ReadFile("house0.bmp"), red);
+        }
+        EXPECT_EQ(PictureIn("house.zylgl"), clBlue);
+        EXPECT_EQ(PictureIn("house.old.zylgl"), clLime);
+    }
 }
 
 TEST_F(ZylExchange, ASaveFailsRatherThanOverwriteAFileThatTakesItsNameMeanwhile) {
