@@ -86,10 +86,11 @@ public:
     /// Writes the component's own number and marks it as contained in the document.
     virtual int AddAsRef(std::string_view name, TZylComponent* component) = 0;
 
-    /// A new name, without a folder, for a file that goes with the document.
+    /// A new name, without a folder, for a file that goes with the document: one that no file has, or one that the
+    /// document being replaced owns. Raises EFileError.
     virtual std::string GetAFilename(std::string_view extension) = 0;
     /// Saves such a file, which a parameter of the document then names, as its whole value. It replaces an older one
-    /// only when the whole document has been written. Raises EFileError.
+    /// only when the whole document has been written, and only one that the old document owns. Raises EFileError.
     virtual void SaveSideFile(const std::string& name, std::string_view bytes) = 0;
     /// One more item has been saved.
     virtual void ProgressStep() = 0;

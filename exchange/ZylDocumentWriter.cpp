@@ -199,24 +199,16 @@ std::string TZylDocumentWriter::GetAFilename(std::string_view extension) {
         std::string name = sideFileStem_ + std::to_string(nextSideFile_++) + '.' + std::string(extension);
         // The user has not chosen this name, and a link that came with a stranger's files may lead anywhere.
         std::error_code absent;
-        if (reservedFiles_.contains(UpperCase(name)) || std::filesystem::is_symlink(name, absent)) continue;
+        if (reservedFiles_.contains(UpperCase(name)) || std::filesystem::is_symlink(name, absent) ||
+            !files_.MayTake(name))
+            continue;
         unmentioned_.insert(name);
         return name;
     }
 }
 
-bool TZylDocumentWriter::IsLeftover(const std::string& name, std::string_view target) const {
-    if (reservedFiles_.contains(UpperCase(name)) || !target.starts_with(sideFileStem_)) return false;
-    const std::string_view numbered = target.substr(sideFileStem_.size());
-    const std::size_t dot = numbered.find('.');
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    return dot > 0 && dot < numbered.size() - 1 && std::ranges::all_of(numbered.substr(0, dot), isDigit) &&
-           numbered.find('.', dot + 1) == std::string_view::npos;
-}
-
 void TZylDocumentWriter::Commit() {
-    files_.Commit(text_, mentions_,
-                  [this](const std::string& name, std::string_view target) { return IsLeftover(name, target); });
+    files_.Commit(text_, mentions_);
     if (tooDeep_)
         exchange_.Error(mlWarning, "A load will skip what is nested more than " +
                                        std::to_string(TZylDocumentReader::kMaxNesting) + " levels deep.");

@@ -44,6 +44,8 @@ public:
 
     /// Keeps GetAFilename from handing out the name of this file.
     void ReserveFile(std::string_view path);
+    /// The stem of the document's name, a running number and the extension. A number is passed over while its name
+    /// is reserved or is that of a file which the document being replaced does not own. Raises EFileError.
     std::string GetAFilename(std::string_view extension);
     void SaveSideFile(const std::string& name, std::string_view bytes) { files_.Add(name, bytes); }
 
@@ -71,7 +73,6 @@ private:
     void InsertParam(TOpenTag& tag, std::string_view param);
     void Insert(std::size_t offset, std::string_view text);
     void Truncate(std::size_t size);
-    bool IsLeftover(const std::string& name, std::string_view target) const;
     void AppendLine(std::string_view opening, std::string_view name);
 
     TZylCustomExchange& exchange_;

@@ -47,9 +47,10 @@ std::optional<fs::path> FindEntry(const fs::path& folder, const fs::path& name, 
     return best;
 }
 
-[[noreturn]] void Fail(std::string_view action, const std::string& path, const std::string& reason) {
+[[noreturn]] void Fail(std::string_view action, const std::string& path, const std::string& reason,
+                       std::string_view kind = "file") {
     const std::string shown = path.substr(0, path.find('\0'));  // a zero byte would end the message
-    throw EFileError("Cannot " + std::string(action) + " file \"" + shown + "\": " + reason);
+    throw EFileError("Cannot " + std::string(action) + ' ' + std::string(kind) + " \"" + shown + "\": " + reason);
 }
 
 /// Devices and pipes are refused: reading one may never end.
@@ -95,21 +96,76 @@ fs::path FollowLinks(fs::path path) {
     return path;
 }
 
-constexpr std::size_t kSuffixSize = 6;
+constexpr std::size_t kRandomSize = 6, kCheckSize = 10;
+/// ".", the random letters, "~" and the check.
+constexpr std::size_t kSuffixSize = 1 + kRandomSize + 1 + kCheckSize;
 constexpr int kMostTries = 100;
 constexpr std::string_view kSuffixLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 bool IsLetterOrDigit(char c) { return kSuffixLetters.find(c) != std::string_view::npos; }
 
-std::string RandomSuffix() {
+std::string RandomLetters() {
     static std::mt19937 generator{std::random_device()()};
     std::uniform_int_distribution<std::size_t> pick(0, kSuffixLetters.size() - 1);
-    std::string suffix(kSuffixSize, ' ');
-    for (char& c : suffix) c = kSuffixLetters[pick(generator)];
-    return suffix;
+    std::string letters(kRandomSize, ' ');
+    for (char& c : letters) c = kSuffixLetters[pick(generator)];
+    return letters;
 }
 
+/// Letters that tie a temporary name to its owner and its target. Nobody would choose them, and they do not come
+/// about by chance: the hash has 64 bits, and the letters keep almost 60 of them.
+std::string Check(std::string_view owner, std::string_view target, std::string_view random) {
+    std::uint64_t hash = Fnv1a({owner, target, random});
+    std::string letters(kCheckSize, ' ');
+    for (char& c : letters) {
+        c = kSuffixLetters[hash % kSuffixLetters.size()];
+        hash /= kSuffixLetters.size();
+    }
+    return letters;
+}
+
+std::string TemporaryName(const std::string& path, std::string_view owner) {
+    const std::string random = RandomLetters();
+    return path + '.' + random + '~' + Check(owner, fs::path(path).filename().string(), random);
+}
+
+/// Writes the pieces to the end and closes the file, which has that path.
+void WriteAll(int file, std::span<const std::string_view> bytes, const std::string& path) {
+    try {
+        for (std::string_view piece : bytes) {
+            while (!piece.empty()) {
+                const ssize_t written = Call("write", [&] { return write(file, piece.data(), piece.size()); });
+                if (written < 0 && errno == EINTR) continue;
+                if (written <= 0) Fail("write", path, Reason(written == 0 ? ENOSPC : errno));
+                piece.remove_prefix(written);
+            }
+        }
+        // Without it, a crash of the system could leave the new name on a file that has no bytes yet.
+        if (Call("sync", [&] { return fsync(file); }) != 0) Fail("write", path, Reason());
+        const int closed = close(std::exchange(file, -1));
+        if (Call("close", [&] { return closed; }) != 0) Fail("write", path, Reason());
+    } catch (...) {
+        if (file >= 0) close(file);
+        throw;
+    }
+}
+
+/// The error of a link on a file system that has no second names for files.
+bool HasNoLinks(int error) { return error == EPERM || error == EOPNOTSUPP; }
+
+std::pair<std::uint64_t, std::uint64_t> Identity(const struct stat& status) { return {status.st_dev, status.st_ino}; }
+
 }  // namespace
+
+std::uint64_t Fnv1a(std::initializer_list<std::string_view> parts) {
+    constexpr std::uint64_t kPrime = 1099511628211U;
+    std::uint64_t hash = 14695981039346656037U;
+    for (const std::string_view part : parts) {
+        for (const char c : part) hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
+        hash *= kPrime;  // the zero byte
+    }
+    return hash;
+}
 
 std::optional<std::string> FindFile(std::string_view name) {
     if (name.empty() || HoldsNull(name)) return std::nullopt;
@@ -146,36 +202,25 @@ std::string ReadFile(const std::string& path) {
 
 void ReplaceFile(const std::string& path, std::string_view bytes) { TNewFile(path, bytes).Replace(); }
 
-TNewFile::TNewFile(const std::string& path, std::span<const std::string_view> bytes) : path_(FollowLinks(path)) {
+TNewFile::TNewFile(const std::string& path, std::span<const std::string_view> bytes, std::string_view owner)
+    : path_(FollowLinks(path)), owner_(owner.empty() ? std::string_view(path_) : owner) {
     CheckIsRegularOrAbsent("create", path_);
     struct stat existing {};
     const bool replaces = stat(path_.c_str(), &existing) == 0;
 
     int file = -1;
     for (int tries = 0; file < 0; ++tries) {
-        temporary_ = path_ + '.' + RandomSuffix();
+        temporary_ = TemporaryName(path_, owner_);
         file = Call("create", [&] { return open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
         if (file < 0 && (errno != EEXIST || tries == kMostTries)) {
             temporary_.clear();
             Fail("create", path_, Reason());
         }
     }
+    if (replaces) fchmod(file, existing.st_mode & 07777);  // as far as the system lets a copy have them
     try {
-        if (replaces) fchmod(file, existing.st_mode & 07777);  // as far as the system lets a copy have them
-        for (std::string_view piece : bytes) {
-            while (!piece.empty()) {
-                const ssize_t written = Call("write", [&] { return write(file, piece.data(), piece.size()); });
-                if (written < 0 && errno == EINTR) continue;
-                if (written <= 0) Fail("write", path_, Reason(written == 0 ? ENOSPC : errno));
-                piece.remove_prefix(written);
-            }
-        }
-        // Without it, a crash of the system could leave the new name on a file that has no bytes yet.
-        if (Call("sync", [&] { return fsync(file); }) != 0) Fail("write", path_, Reason());
-        const int closed = close(std::exchange(file, -1));
-        if (Call("close", [&] { return closed; }) != 0) Fail("write", path_, Reason());
+        WriteAll(file, bytes, path_);
     } catch (...) {
-        if (file >= 0) close(file);
         Remove(std::exchange(temporary_, {}));
         throw;
     }
@@ -191,16 +236,41 @@ void TNewFile::Replace() {
     temporary_.clear();
 }
 
+void TNewFile::AddPath() {
+    struct stat added {};
+    if (Call("link", [&] { return link(temporary_.c_str(), path_.c_str()); }) == 0) {
+        if (stat(path_.c_str(), &added) == 0) added_ = Identity(added);
+        return;
+    }
+    if (!HasNoLinks(errno)) Fail("create", path_, Reason());
+
+    const std::string bytes = ReadFile(temporary_);
+    const int file = Call("create", [&] { return open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+    if (file < 0) Fail("create", path_, Reason());
+    if (fstat(file, &added) == 0) added_ = Identity(added);
+    try {
+        const std::string_view piece(bytes);
+        WriteAll(file, std::span(&piece, 1), path_);
+    } catch (...) {
+        RemovePath();
+        throw;
+    }
+}
+
+void TNewFile::RemovePath() {
+    struct stat there {};
+    if (added_ && lstat(path_.c_str(), &there) == 0 && Identity(there) == *added_) Remove(path_);
+    added_.reset();
+}
+
 void TNewFile::CopyToPath() {
     // A second name first, which then moves: `path` is never missing.
     std::string second;
     for (int tries = 0;; ++tries) {
-        second = path_ + '.' + RandomSuffix();
+        second = TemporaryName(path_, owner_);
         if (Call("link", [&] { return link(temporary_.c_str(), second.c_str()); }) == 0) break;
-        if (errno != EEXIST || tries == kMostTries) {
-            TNewFile(path_, ReadFile(temporary_)).Replace();  // the file system has no second names
-            return;
-        }
+        if (HasNoLinks(errno)) return TNewFile(path_, ReadFile(temporary_), owner_).Replace();
+        if (errno != EEXIST || tries == kMostTries) Fail("replace", path_, Reason());
     }
     if (Call("rename", [&] { return rename(second.c_str(), path_.c_str()); }) != 0) {
         const std::string reason = Reason();
@@ -209,11 +279,25 @@ void TNewFile::CopyToPath() {
     }
 }
 
-std::optional<std::string> TargetOfNewFile(std::string_view name) {
-    const std::size_t dot = name.size() - std::min(name.size(), kSuffixSize + 1);
-    if (dot == 0 || name[dot] != '.' || !std::ranges::all_of(name.substr(dot + 1), IsLetterOrDigit))
+std::optional<std::string> TargetOfNewFile(std::string_view name, std::string_view owner) {
+    if (name.size() <= kSuffixSize) return std::nullopt;
+    const std::string_view target = name.substr(0, name.size() - kSuffixSize);
+    const std::string_view suffix = name.substr(target.size());
+    const std::string_view random = suffix.substr(1, kRandomSize);
+    if (suffix[0] != '.' || suffix[1 + kRandomSize] != '~' || !std::ranges::all_of(random, IsLetterOrDigit) ||
+        suffix.substr(2 + kRandomSize) != Check(owner, target, random))
         return std::nullopt;
-    return std::string(name.substr(0, dot));
+    return std::string(target);
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+    const fs::path path(folder.empty() ? "." : folder);
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(path, error), end; !error && entry != end; entry.increment(error))
+        names.push_back(entry->path().filename().string());
+    if (error) Fail("read", path.string(), error.message(), "folder");
+    return names;
 }
 
 void RemoveFile(const std::string& path) {

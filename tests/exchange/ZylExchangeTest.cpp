@@ -1,5 +1,6 @@
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -23,6 +24,7 @@
 namespace korvu {
 namespace {
 
+using namespace std::string_literals;
 using testing::AllOf, testing::Contains, testing::Each, testing::ElementsAre, testing::HasSubstr, testing::IsEmpty,
     testing::Pair, testing::StartsWith;
 
@@ -81,6 +83,18 @@ protected:
     }
     void LoadItems(const std::string& items) { Load("<ZYLGL><Objects>" + items + "</Objects></ZYLGL>"); }
     const std::vector<std::string>& Messages() const { return exchange.Messages(); }
+    /// The first pixel of the first texture in the document.
+    TColor PictureIn(const std::string& document) {
+        TZylNode loaded(nullptr);
+        exchange.LoadFromFile(document, &loaded);
+        return dynamic_cast<TZylTexture&>(*loaded.FindItemList(TZylTexture::Class()).at(0)).Bitmap().Pixel(0, 0);
+    }
+    static std::set<std::string> Names() {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
 
     void ExpectItStillWorks() {
         exchange.OnProgress = nullptr;
@@ -460,9 +474,9 @@ protected:
     }
 
     /// The pixels and the points of the scene in the document.
-    std::vector<std::vector<double>> Shown() {
+    std::vector<std::vector<double>> Shown(const std::string& document = kDocument) {
         TZylNode loaded(nullptr);
-        exchange.LoadFromFile(kDocument, &loaded);
+        exchange.LoadFromFile(document, &loaded);
         std::vector<std::vector<double>> shown;
         for (int i = 0; i < loaded.Count(); ++i) {
             std::vector<double>& values = shown.emplace_back();
@@ -483,10 +497,26 @@ protected:
         }
         return files;
     }
-    static std::set<std::string> Names() {
-        std::set<std::string> names;
-        for (const auto& [name, bytes] : Files()) names.insert(name);
-        return names;
+    /// Saves the scene in a child process that is killed before the first call to the system that changes a file for
+    /// which `kill` holds. True when the save ended first.
+    bool SaveKilledAt(const std::string& document, TZylNode& scene, std::function<bool(std::string_view)> kill) {
+        const pid_t child = fork();
+        if (child == 0) {
+            SetFileCallHook([&](std::string_view call) {
+                if (kill(call)) std::raise(SIGKILL);
+                return 0;
+            });
+            try {
+                exchange.SaveToFile(document, &scene);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) ? WEXITSTATUS(status) == 0 : WTERMSIG(status) == SIGKILL);
+        return WIFEXITED(status);
     }
 
     static constexpr const char* kDocument = "a.b.xml";
@@ -501,23 +531,8 @@ TEST_F(ZylExchangeSides, AKilledSaveLeavesOneWholeSceneAndTheNextSaveTidiesUp) {
         SCOPED_TRACE("killed before file call " + std::to_string(calls));
         const TScratchFolder each;
         exchange.SaveToFile(kDocument, &node);
-        const pid_t child = fork();
-        if (child == 0) {
-            SetFileCallHook([calls, count = 0](std::string_view) mutable {
-                if (++count == calls) std::raise(SIGKILL);
-                return 0;
-            });
-            try {
-                exchange.SaveToFile(kDocument, &changed);
-            } catch (...) {
-                _exit(1);
-            }
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        const bool whole = WIFEXITED(status);
-        ASSERT_TRUE(whole ? WEXITSTATUS(status) == 0 : WTERMSIG(status) == SIGKILL);
+        int count = 0;
+        const bool whole = SaveKilledAt(kDocument, changed, [&](std::string_view) { return ++count == calls; });
         if (whole) {
             EXPECT_EQ(Names(), secondNames);
         }
@@ -559,22 +574,246 @@ TEST_F(ZylExchangeSides, AFullDiskIsReportedWhereverItStopsTheSave) {
     EXPECT_TRUE(warned);
 }
 
-TEST_F(ZylExchange, ASaveRemovesWhatKilledSavesOfItsDocumentLeft) {
-    TBitmap picture(1, 1);
-    picture.SaveToFile("a1.bmp.Kept00");
-    Add<TZylTexture>().SetFileName("a1.bmp.Kept00");
+TEST_F(ZylExchangeSides, ASaveRemovesWhatKilledSavesOfItsDocumentLeftAndNothingElse) {
+    const auto called = [](std::string_view wanted) { return [=](std::string_view call) { return call == wanted; }; };
+    for (const auto& [document, other, stem] : {std::tuple{"a.b.xml", "a.c.xml", "a"}, {"scene", "other", ""}}) {
+        SCOPED_TRACE(document);
+        const TScratchFolder each;
+        const std::set<std::string> own{document, stem + "0.bmp"s, stem + "1.int"s, stem + "2.bmp"s};
+        std::map<std::string, std::string> mine;
+        for (const std::string& name : own)
+            for (const char* ending : {".backup", ".v2copy", ".bak", ".Ab12Cd", ".Ab12Cd~0123456789"})
+                mine[name + ending] = "mine";
+        mine["1.bmp.backup"] = mine["2024.jpg.backup"] = "mine";
+        for (const auto& [name, bytes] : mine) ReplaceFile(name, bytes);
+
+        // Another document of the same stem is killed before it puts anything in place, and this one so, and then
+        // after it has.
+        exchange.SaveToFile(document, &node);
+        SaveKilledAt(other, changed, called("link"));
+        const std::set<std::string> others = Names();
+        ASSERT_EQ(others.size(), mine.size() + 3 + 4);  // and the side files of the first save, and what was killed
+        SaveKilledAt(document, changed, called("link"));
+        SaveKilledAt(document, changed, called("remove"));
+        std::set<std::string> expected = others;
+        expected.insert(own.begin(), own.end());
+        std::set<std::string> left;
+        std::ranges::set_difference(Names(), expected, std::inserter(left, left.end()));
+        ASSERT_EQ(left.size(), 2 * own.size() - 1);  // the second time all but the document had their names
+        for (std::string name : left) {
+            name.back() = name.back() == 'A' ? 'B' : 'A';  // no longer the check of the document's path
+            ReplaceFile(name, mine[name] = "mine");
+            expected.insert(name);
+        }
+
+        exchange.SaveToFile(document, &changed);
+        EXPECT_EQ(Shown(document), second);
+        EXPECT_EQ(Names(), expected);
+        for (const auto& [name, bytes] : mine) EXPECT_EQ(ReadFile(name), bytes) << name;
+    }
+}
+
+TEST_F(ZylExchange, EachDocumentKeepsItsOwnSideFilesAndTheUsersFilesStayAsTheyAre) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"a", "b"}, {"house.zylgl", "house.old.zylgl"}, {"one/room.zylgl", "two/room.zylgl"}, {"scene.zylgl"}};
+    const auto colour = [](std::size_t document, int picture) {
+        return static_cast<TColor>(0x10 * document + picture);
+    };
+    for (const std::vector<std::string>& documents : cases) {
+        SCOPED_TRACE(documents.front());
+        const TScratchFolder each;
+        std::filesystem::create_directory("one");
+        std::filesystem::create_directory("two");
+        ReplaceFile("scene0.bmp", "the user's");
+        std::vector<std::unique_ptr<TZylNode>> scenes;
+        for (std::size_t i = 0; i < documents.size(); ++i) {
+            TZylNode& scene = *scenes.emplace_back(std::make_unique<TZylNode>(nullptr));
+            for (int picture = 0; picture < 2; ++picture)
+                Add<TZylTexture>(&scene).Bitmap().SetPixels(1, 1, {colour(i, picture)});
+        }
+        for (int round = 0; round < 3; ++round)
+            for (std::size_t i = 0; i < documents.size(); ++i) exchange.SaveToFile(documents[i], scenes[i].get());
+
+        for (std::size_t i = 0; i < documents.size(); ++i) {
+            TZylNode loaded(nullptr);
+            exchange.LoadFromFile(documents[i], &loaded);
+            ASSERT_EQ(loaded.Count(), 2);
+            for (int picture = 0; picture < 2; ++picture)
+                EXPECT_EQ(dynamic_cast<TZylTexture&>(*loaded.GetItems(picture)).Bitmap().Pixel(0, 0),
+                          colour(i, picture));
+        }
+        EXPECT_EQ(ReadFile("scene0.bmp"), "the user's");
+        const auto files = std::ranges::count_if(std::filesystem::recursive_directory_iterator("."),
+                                                 [](const auto& entry) { return entry.is_regular_file(); });
+        EXPECT_EQ(files, 3 * std::ssize(documents) + 1);
+    }
+}
+
+TEST_F(ZylExchange, ASaveWritesOverNoFileThatItsDocumentOnlyNamesOrThatHasChangedSince) {
+    TBitmap yellow;
+    yellow.SetPixels(1, 1, {clYellow});
+    const auto users = [picture = yellow.SaveToMemory()] { ReplaceFile("scene0.bmp", picture); };
+    const auto texture = [&]() -> TZylTexture& {
+        return dynamic_cast<TZylTexture&>(*node.FindItemList(TZylTexture::Class()).at(0));
+    };
+    const auto turnBlue = [&] { texture().Bitmap().SetPixels(1, 1, {clBlue}); };
+    const auto showUsers = [&] {
+        users();
+        Add<TZylTexture>().SetFileName("scene0.bmp");
+    };
+    // The scene and the files of the first save, and what changes before the second. The scene ends with a blue
+    // picture of its own.
+    const std::vector<std::pair<std::function<void()>, std::function<void()>>> cases = {
+        // A texture shows the user's picture, then one of its own; or it goes, and another comes.
+        {showUsers,
+         [&] {
+             texture().SetFileName("");
+             turnBlue();
+         }},
+        {showUsers,
+         [&] {
+             delete &texture();
+             AddTexture(clBlue);
+         }},
+        // Names of objects are those of the user's file and of the document's own.
+        {[&] {
+             users();
+             AddTexture(clRed);
+             Add<TZylSphere>().SetObjectName("scene0.bmp");
+             Add<TZylSphere>().SetObjectName("scene1.bmp");
+         },
+         turnBlue},
+        // The user writes over a side file.
+        {[&] { AddTexture(clRed); },
+         [&] {
+             users();
+             turnBlue();
+         }},
+        // The document was written before it ended with the list of its side files.
+        {[&] { AddTexture(clRed); },
+         [&] {
+             const std::string text = ReadFile("scene.zylgl");
+             ReplaceFile("scene.zylgl", text.substr(0, text.find("<!--")));
+             turnBlue();
+         }},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TScratchFolder each;
+        node.Clear();
+        cases[i].first();
+        exchange.SaveToFile("scene.zylgl");
+        cases[i].second();
+        const std::string before = ReadFile("scene0.bmp");
+        exchange.SaveToFile("scene.zylgl");
+        exchange.SaveToFile("scene.zylgl");
+
+        EXPECT_EQ(ReadFile("scene0.bmp"), before);
+        EXPECT_THAT(Names(), ElementsAre("scene.zylgl", "scene0.bmp", "scene1.bmp"));
+        EXPECT_EQ(PictureIn("scene.zylgl"), clBlue);
+        EXPECT_THAT(Messages(), IsEmpty());
+    }
+}
+
+TEST_F(ZylExchange, ADocumentProvesItsSideFilesWhateverItsNameHolds) {
+    // Such names could end the line of a side file, or the comment that lists them.
+    for (const std::string stem : {"50%-->", "two\r\nlines"}) {
+        SCOPED_TRACE(stem);
+        const TScratchFolder each;
+        node.Clear();
+        AddTexture(clRed);
+        exchange.SaveToFile(stem + ".zylgl");
+        Item<TZylTexture>(0).Bitmap().SetPixels(1, 1, {clBlue});
+        exchange.SaveToFile(stem + ".zylgl");
+        EXPECT_THAT(Names(), ElementsAre(stem + ".zylgl", stem + "0.bmp"));
+        EXPECT_EQ(PictureIn(stem + ".zylgl"), clBlue);
+        EXPECT_THAT(Messages(), IsEmpty());
+    }
+}
+
+TEST_F(ZylExchange, ADocumentOwnsItsSideFilesOnlyWhereItAndTheyWereSaved) {
     AddTexture(clRed);
-    const std::set<std::string> left{"a.b.xml.WnvByM", "a0.bmp.Ab12Cd", "a3.bmp.QQQQQQ", "a17.int.x0Y9zz"};
-    const std::set<std::string> others{"b0.bmp.WnvByM", "ax.bmp.Ab12Cd", "a0.bmp.Ab12C", "a0.bmp.Ab-2Cd",
-                                       "a.b.xml.bak"};
-    for (const std::set<std::string>& names : {left, others})
-        for (const std::string& name : names) ReplaceFile(name, "left");
+    exchange.SaveToFile("scene.zylgl");
+    const std::string red = ReadFile("scene0.bmp");
+
+    // A copy of the document in another folder, saved from the same directory.
+    std::filesystem::create_directory("copy");
+    std::filesystem::copy_file("scene.zylgl", "copy/scene.zylgl");
+    Item<TZylTexture>(0).Bitmap().SetPixels(1, 1, {clBlue});
+    exchange.SaveToFile("copy/scene.zylgl");
+    EXPECT_EQ(PictureIn("scene.zylgl"), clRed);
+    EXPECT_EQ(PictureIn("copy/scene.zylgl"), clBlue);
+
+    // The document saved from a directory that holds a copy of its side file.
+    const std::string document = folder.Path() + "/scene.zylgl";
+    const TScratchFolder elsewhere;
+    ReplaceFile("scene0.bmp", red);
+    exchange.SaveToFile(document);
+    EXPECT_EQ(ReadFile("scene0.bmp"), red);
+    EXPECT_EQ(PictureIn(document), clBlue);
+}
+
+TEST_F(ZylExchange, ADocumentThatNamesItsTemporaryFilesKeepsThemThroughTheSavesOfOthers) {
+    for (const bool throughALoadedScene : {false, true}) {
+        SCOPED_TRACE(throughALoadedScene);
+        const TScratchFolder each;
+        node.Clear();
+        AddTexture(clRed);
+        exchange.SaveToFile("house.zylgl");
+        const std::string red = ReadFile("house0.bmp");
+        Item<TZylTexture>(0).Bitmap().SetPixels(1, 1, {clBlue});
+        {
+            // The disk is full once the first document is in place.
+            bool placed = false;
+            SetFileCallHook([&](std::string_view call) {
+                placed = placed || call == "rename";
+                return placed && call == "link" ? ENOSPC : 0;
+            });
+            const TScopeExit unhook([] { SetFileCallHook(nullptr); });
+            exchange.SaveToFile("house.zylgl");
+            EXPECT_THAT(Messages(), ElementsAre(HasSubstr("temporary names")));
+        }
+        TZylNode other(nullptr);
+        Add<TZylTexture>(&other).Bitmap().SetPixels(1, 1, {clLime});
+        exchange.SaveToFile("house.old.zylgl", &other);
+        EXPECT_EQ(PictureIn("house.zylgl"), clBlue);
+        EXPECT_EQ(PictureIn("house.old.zylgl"), clLime);
+
+        if (!throughALoadedScene) {
+            // Its next save takes its own names again and leaves no temporary file.
+            exchange.SaveToFile("house.zylgl");
+            EXPECT_THAT(Names(), ElementsAre("house.old.zylgl", "house.zylgl", "house0.bmp", "house1.bmp"));
+        } else {
+            // A scene loaded from it keeps its picture under that name through a save, which writes no side file
+            // and so owns none: the next save leaves the first picture as it is.
+            TZylNode loaded(nullptr);
+            exchange.LoadFromFile("house.zylgl", &loaded);
+            exchange.SaveToFile("house.zylgl", &loaded);
+            EXPECT_EQ(PictureIn("house.zylgl"), clBlue);
+            exchange.SaveToFile("house.zylgl");
+            EXPECT_THAT(Names(),
+                        ElementsAre("house.old.zylgl", "house.zylgl", "house0.bmp", "house1.bmp", "house2.bmp"));
+            EXPECT_EQ(ReadFile("house0.bmp"), red);
+        }
+        EXPECT_EQ(PictureIn("house.zylgl"), clBlue);
+        EXPECT_EQ(PictureIn("house.old.zylgl"), clLime);
+    }
+}
+
+TEST_F(ZylExchange, ASaveFailsRatherThanOverwriteAFileThatTakesItsNameMeanwhile) {
     Save();
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename().string());
-    std::set<std::string> kept = others;
-    kept.insert({"a.b.xml", "a0.bmp", "a1.bmp.Kept00"});
-    EXPECT_EQ(names, kept);
+    const std::string old = ReadFile("a.b.xml");
+    AddTexture(clRed);
+    SetFileCallHook([](std::string_view call) {
+        if (call == "link") std::ofstream("a0.bmp") << "mine";
+        return 0;
+    });
+    const TScopeExit unhook([] { SetFileCallHook(nullptr); });
+    EXPECT_THAT([&] { Save(); }, testing::ThrowsMessage<EFileError>(
+                                     HasSubstr("\"a0.bmp\": " + std::generic_category().message(EEXIST))));
+    EXPECT_THAT(Names(), ElementsAre("a.b.xml", "a0.bmp"));
+    EXPECT_EQ(ReadFile("a.b.xml"), old);
+    EXPECT_EQ(ReadFile("a0.bmp"), "mine");
 }
 
 TEST_F(ZylExchange, SavesMoreSideFilesThanAProcessMayHaveOpen) {

@@ -62,6 +62,37 @@ TEST(Files, AReplacementThatFailsLeavesTheOldFileAloneAndSaysWhy) {
     }
 }
 
+TEST(Files, ATemporaryNameIsKnownToItsOwnerAlone) {
+    const TScratchFolder folder;
+    TNewFile file("scene0.bmp", "new", "/work/scene.zylgl");
+    const std::string& name = file.TemporaryPath();
+    EXPECT_EQ(TargetOfNewFile(name, "/work/scene.zylgl"), "scene0.bmp");
+    std::string forged = name;
+    forged.back() = forged.back() == 'A' ? 'B' : 'A';
+    for (const std::string& other : {"scene0.bmp.backup"s, "scene0.bmp.Ab12Cd"s, "scene0.bmp.Ab12Cd~0123456789"s,
+                                     forged, "scene1.bmp" + name.substr(10)})
+        EXPECT_FALSE(TargetOfNewFile(other, "/work/scene.zylgl")) << other;
+    EXPECT_FALSE(TargetOfNewFile(name, "/work/other.zylgl"));
+    EXPECT_TRUE(TargetOfNewFile(TNewFile("plain", "").TemporaryPath(), "plain"));
+}
+
+TEST(Files, ASecondNameIsNeverThatOfAnotherFile) {
+    const TScratchFolder folder;
+    TNewFile file("taken", "new");
+    ReplaceFile("taken", "mine");
+    EXPECT_THAT([&] { file.AddPath(); },
+                testing::ThrowsMessage<EFileError>(testing::HasSubstr(std::generic_category().message(EEXIST))));
+    file.RemovePath();
+    EXPECT_EQ(ReadFile("taken"), "mine");
+
+    TNewFile fresh("fresh", "new");
+    fresh.AddPath();
+    EXPECT_EQ(ReadFile("fresh"), "new");
+    fresh.RemovePath();
+    EXPECT_FALSE(FindFile("fresh"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 3);
+}
+
 TEST(Files, OnlyRegularFilesAreTouched) {
     const TScratchFolder folder;
     ReplaceFile("file", "kept");
