@@ -303,7 +303,10 @@ public:
     TZylMaterial* Material() const { return material_.Get(); }
     void SetMaterial(TZylMaterial* value);
 
-    /// The draw call alone. OpenGL must have the arrays of a store that the list fits.
+    /// Has it indices enough for one point, line or face of its type?
+    bool MakesPrimitives() const;
+    /// The draw call alone, which a list that makes no primitive leaves out. OpenGL must have the arrays of a store
+    /// that the list fits.
     void ProceedDirectRendering() const;
 
     /// Changes with every edit of the indices, the type, the switches or the links, and no two lists share one.

@@ -46,6 +46,19 @@ iArray FanTriangles(std::span<const int> fan) {
     return triangles;
 }
 
+/// The fewest indices that make one primitive of the type.
+int FewestIndices(int type) {
+    switch (type) {
+        case GL_POINTS: return 1;
+        case GL_LINES:
+        case GL_LINE_LOOP:
+        case GL_LINE_STRIP: return 2;
+        case GL_QUADS:
+        case GL_QUAD_STRIP: return 4;
+        default: return 3;
+    }
+}
+
 /// Swaps two corners of each complete face.
 void SwapCorners(std::span<int> indices, std::size_t corners, std::size_t a, std::size_t b) {
     for (std::size_t k = 0; k + corners <= indices.size(); k += corners) std::swap(indices[k + a], indices[k + b]);
@@ -202,8 +215,11 @@ void TZylPrimitiveArray::SetMaterial(TZylMaterial* value) {
     Touch();
 }
 
+bool TZylPrimitiveArray::MakesPrimitives() const { return count_ >= FewestIndices(type_); }
+
 void TZylPrimitiveArray::ProceedDirectRendering() const {
-    glDrawElements(type_, count_, GL_UNSIGNED_INT, indices_.data());
+    // Mesa reads past a block of its own when a display list replays a draw that can make nothing.
+    if (MakesPrimitives()) glDrawElements(type_, count_, GL_UNSIGNED_INT, indices_.data());
 }
 
 void TZylPrimitiveArray::Assign(const TPersistent* source) {

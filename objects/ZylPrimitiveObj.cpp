@@ -172,7 +172,7 @@ struct TZylPrimitiveObj::TDrawRecord {
 
         bool operator==(const TShape&) const = default;
         const void* IndicesAt(std::size_t offset) const {
-            return Short.empty() ? static_cast<const void*>(&Long[offset]) : &Short[offset];
+            return Long.empty() ? static_cast<const void*>(Short.data() + offset) : Long.data() + offset;
         }
         std::array<const float*, 3> SinglesData() const {
             return {Singles[0].empty() ? nullptr : Singles[0].data(), Singles[1].empty() ? nullptr : Singles[1].data(),
@@ -409,7 +409,7 @@ void TZylPrimitiveObj::DrawRuns(TZylCustomView* view) {
             // software renderer splits a quad along its other diagonal.
             const bool quads = run.QuadCount != 0 && !TZylDisplayList::Recording();
             glDrawElements(quads ? GL_QUADS : run.Mode, static_cast<GLsizei>(quads ? run.QuadCount : run.Count),
-                           shape.Short.empty() ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                           shape.Long.empty() ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                            shape.IndicesAt(quads ? run.QuadOffset : run.Offset));
             continue;
         }
@@ -523,6 +523,7 @@ const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
                 for (const int index : list.Indices()) add(index);
         });
         run.Count = indices() - run.Offset;
+        run.Merged = run.Count != 0;  // lists that make nothing are not sent
     }
 
     // After all of them, each run of faces that takes fewer indices as quads has them as quads too, where the mesh

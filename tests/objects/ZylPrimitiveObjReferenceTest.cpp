@@ -73,8 +73,15 @@ void ApplyTexturingPlainly(const TZylPrimitiveArray& list, bool envMapping) {
     SetCapability(GL_TEXTURE_GEN_T, envMapping);
 }
 
+/// Are there indices enough for one primitive of the list's type? A display list that replays a draw of fewer makes
+/// Mesa read past a block of its own, although OpenGL draws nothing of it.
+bool MakesPrimitives(const TZylPrimitiveArray& list) {
+    constexpr int kFewest[] = {1, 2, 2, 2, 3, 3, 3, 4, 4, 3};  // GL_POINTS to GL_POLYGON
+    return list.Count() >= kFewest[list.Type()];
+}
+
 /// A built mesh without handlers, rendered the plain way: each enabled list after its material, its attributes
-/// and its texture, in a draw of its own and, unless the view paints, under a name of its own.
+/// and its texture, in a draw of its own unless it makes nothing and, unless the view paints, under a name of its own.
 void RenderPlainly(TZylPrimitiveObj& mesh, TZylView* view) {
     if (!mesh.Enabled()) return;
     glPushMatrix();
@@ -102,7 +109,7 @@ void RenderPlainly(TZylPrimitiveObj& mesh, TZylView* view) {
         if (list.Textured() && list.Texture()) list.Texture()->Render(view);
         ApplyTexturingPlainly(list, mesh.TextureFlags().EnvMapping());
         if (named) glPushName(view->GetNextID(&mesh, i));
-        glDrawElements(list.Type(), list.Count(), GL_UNSIGNED_INT, list.Indices().data());
+        if (MakesPrimitives(list)) glDrawElements(list.Type(), list.Count(), GL_UNSIGNED_INT, list.Indices().data());
         if (named) glPopName();
     }
     TakeBackArrays();
