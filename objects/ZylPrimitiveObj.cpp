@@ -27,8 +27,11 @@ GLenum RunMode(int type) {
     return type >= GL_TRIANGLES && type <= GL_POLYGON ? GL_TRIANGLES : 0;
 }
 
-/// Calls emit(a, b, c) for each triangle of a list of faces, with the corners in the order in which OpenGL splits
-/// the faces, so that each triangle keeps its winding and its last corner is the one that colours a flat face.
+/// Calls emit(a, b, c) for each triangle of a list of faces, as Mesa's software renderer splits the faces: in its
+/// order, each triangle with the winding of its face and, last, the corner that colours a flat face. A quad of a strip
+/// becomes first the triangle of its first pair and then the other one, both ending at its last corner. The order of
+/// two triangles shows where they overlap, and Mesa rasterises a triangle as it does with its first two corners
+/// swapped, but not with its corners turned round. MeshReference pins all of this.
 template <class Emit>
 void ForEachTriangle(int type, std::span<const int> in, Emit emit) {
     const std::size_t n = in.size();
@@ -51,8 +54,8 @@ void ForEachTriangle(int type, std::span<const int> in, Emit emit) {
             break;
         case GL_QUAD_STRIP:
             for (std::size_t k = 0; k + 3 < n; k += 2) {
-                emit(in[k + 2], in[k], in[k + 3]);
                 emit(in[k], in[k + 1], in[k + 3]);
+                emit(in[k + 2], in[k], in[k + 3]);
             }
             break;
         case GL_POLYGON:
@@ -62,26 +65,29 @@ void ForEachTriangle(int type, std::span<const int> in, Emit emit) {
     }
 }
 
-/// Calls emit(a, b, c, d) for each face of a list of faces as a quad that OpenGL splits into the triangles that
-/// ForEachTriangle gives, (a, b, d) and (b, c, d): the quads of strips and lists of quads as they are, and each
-/// other triangle as a quad whose last two corners are one, whose second half covers nothing.
+/// Calls emit(a, b, c, d) for each face of a list of faces as a quad that Mesa splits into the triangles that
+/// ForEachTriangle gives, (a, b, d) and (b, c, d): a list of quads as it is, and each other triangle as a quad whose
+/// last two corners are one, whose second half covers nothing. No quad gives the triangles of a quad of a strip in
+/// their order and with their winding, so a strip is taken triangle by triangle. The first frame of a recording
+/// splits a quad along its other diagonal, into (a, b, c) and (a, c, d), as it does a list of quads of its own, and
+/// then too these quads draw what the lists would.
 template <class Emit>
 void ForEachQuad(int type, std::span<const int> in, Emit emit) {
-    const std::size_t n = in.size();
-    switch (type) {
-        case GL_QUADS:
-            for (std::size_t k = 0; k + 3 < n; k += 4) emit(in[k], in[k + 1], in[k + 2], in[k + 3]);
-            break;
-        case GL_QUAD_STRIP:
-            for (std::size_t k = 0; k + 3 < n; k += 2) emit(in[k + 2], in[k], in[k + 1], in[k + 3]);
-            break;
-        default: ForEachTriangle(type, in, [&](int a, int b, int c) { emit(a, b, c, c); });
-    }
+    if (type != GL_QUADS) return ForEachTriangle(type, in, [&](int a, int b, int c) { emit(a, b, c, c); });
+    for (std::size_t k = 0; k + 3 < in.size(); k += 4) emit(in[k], in[k + 1], in[k + 2], in[k + 3]);
 }
+
+/// The indices that a list of points or lines adds to a run of its mode: those of whole primitives only, since a
+/// line that lacks its end would take the next list's first point.
+std::span<const int> WholePrimitives(const TZylPrimitiveArray& list) {
+    return list.Indices().first(list.Type() == GL_LINES ? list.Count() / 2 * 2 : list.Count());
+}
+
+bool HoldsQuads(const TZylPrimitiveArray& list) { return list.Type() == GL_QUADS && list.Count() >= 4; }
 
 /// The indices that a list adds to a run of the mode.
 std::size_t RunIndices(GLenum mode, const TZylPrimitiveArray& list) {
-    if (mode != GL_TRIANGLES) return list.Count();
+    if (mode != GL_TRIANGLES) return WholePrimitives(list).size();
     std::size_t count = 0;
     ForEachTriangle(list.Type(), list.Indices(), [&](int, int, int) { count += 3; });
     return count;
@@ -157,6 +163,10 @@ struct TZylPrimitiveObj::TDrawRecord {
         bool Merged = false;
         /// In the shape's indices. A run of faces that takes fewer indices as quads has them after all the others.
         std::size_t Offset = 0, Count = 0, QuadOffset = 0, QuadCount = 0;
+        /// Has a quad of a list of quads. The first frame of a recording draws a list's vertices without its indices,
+        /// and there Mesa splits a quad along the other diagonal than in the replays: only quads draw such a run as
+        /// its lists would in both (MeshReference).
+        bool HoldsQuads = false;
 
         bool operator==(const TRun&) const = default;
     };
@@ -173,6 +183,15 @@ struct TZylPrimitiveObj::TDrawRecord {
         bool operator==(const TShape&) const = default;
         const void* IndicesAt(std::size_t offset) const {
             return Long.empty() ? static_cast<const void*>(Short.data() + offset) : Long.data() + offset;
+        }
+        /// Draws a merged run in one call, unless in a recording only its lists can draw it as they would alone.
+        bool Draw(const TRun& run, bool recording) const {
+            const bool quads = run.QuadCount != 0;
+            if (recording && run.HoldsQuads && !quads) return false;
+            glDrawElements(quads ? GL_QUADS : run.Mode, static_cast<GLsizei>(quads ? run.QuadCount : run.Count),
+                           Long.empty() ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                           IndicesAt(quads ? run.QuadOffset : run.Offset));
+            return true;
         }
         std::array<const float*, 3> SinglesData() const {
             return {Singles[0].empty() ? nullptr : Singles[0].data(), Singles[1].empty() ? nullptr : Singles[1].data(),
@@ -201,7 +220,8 @@ struct TZylPrimitiveObj::TDrawRecord {
                                           run.Offset,
                                           run.Count,
                                           run.QuadOffset,
-                                          run.QuadCount};
+                                          run.QuadCount,
+                                          run.HoldsQuads};
             HashInto(hash, std::span<const std::size_t>(fields));
         }
         HashInto(hash, std::span<const std::uint16_t>(shape.Short));
@@ -404,15 +424,9 @@ void TZylPrimitiveObj::DrawRuns(TZylCustomView* view) {
             if (!RenderLook(view, look)) return;
             inForce = look;
         }
-        if (run.Merged && (run.Mode != GL_TRIANGLES || PolygonsFilled(look.Attributes()))) {
-            // The first frame of a recording draws the list's vertices without their indices, and there Mesa's
-            // software renderer splits a quad along its other diagonal.
-            const bool quads = run.QuadCount != 0 && !TZylDisplayList::Recording();
-            glDrawElements(quads ? GL_QUADS : run.Mode, static_cast<GLsizei>(quads ? run.QuadCount : run.Count),
-                           shape.Long.empty() ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                           shape.IndicesAt(quads ? run.QuadOffset : run.Offset));
+        if (run.Merged && (run.Mode != GL_TRIANGLES || PolygonsFilled(look.Attributes())) &&
+            shape.Draw(run, TZylDisplayList::Recording()))
             continue;
-        }
         for (int i = run.First; i <= run.Last; ++i)
             if (Active(*lists_[i])) lists_[i]->ProceedDirectRendering();
     }
@@ -457,9 +471,10 @@ const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
             if (!last->Merged) merged += RunIndices(mode, *lists_[last->First]);
             last->Last = i;
             last->Merged = true;
+            last->HoldsQuads = last->HoldsQuads || HoldsQuads(list);
             merged += RunIndices(mode, list);
         } else {
-            shape.Runs.push_back({.First = i, .Last = i, .Mode = mode});
+            shape.Runs.push_back({.First = i, .Last = i, .Mode = mode, .HoldsQuads = HoldsQuads(list)});
         }
     }
 
@@ -520,7 +535,7 @@ const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
                     for (const int index : {a, b, c}) add(index);
                 });
             else
-                for (const int index : list.Indices()) add(index);
+                for (const int index : WholePrimitives(list)) add(index);
         });
         run.Count = indices() - run.Offset;
         run.Merged = run.Count != 0;  // lists that make nothing are not sent

@@ -122,13 +122,14 @@ void RenderPlainly(TZylPrimitiveObj& mesh, TZylView* view) {
     glPopMatrix();
 }
 
-/// A wavy sheet of points with every kind of list over it, from points and lines to polygons, with both windings,
-/// overlapping one another. Positions, normals, texture coordinates, colours and edge flags all vary.
-void BuildSampler(TZylPrimitiveObj& mesh, unsigned seed) {
-    constexpr int kSide = 9;
-    std::minstd_rand random(seed);
+constexpr int kSide = 9;
+
+/// The point at a column and a row of a sampler's sheet.
+int At(int column, int row) { return row * kSide + column; }
+
+/// A wavy sheet of kSide x kSide points. Positions, normals, texture coordinates, colours and edge flags all vary.
+void AddSheet(TZylPrimitivePoints& points, std::minstd_rand& random) {
     const auto jitter = [&] { return std::uniform_real_distribution(-0.04, 0.04)(random); };
-    TZylPrimitivePoints& points = mesh.Points();
     points.Define({daColor, daEdgeFlag});
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column < kSide; ++column) {
@@ -143,12 +144,18 @@ void BuildSampler(TZylPrimitiveObj& mesh, unsigned seed) {
             points.SetEdgeFlag(point, point % 3 != 0);
         }
     }
-    const auto at = [](int column, int row) { return row * kSide + column; };
+}
+
+/// A sheet with every kind of list over it, from points and lines to polygons, with both windings, overlapping one
+/// another.
+void BuildSampler(TZylPrimitiveObj& mesh, unsigned seed) {
+    std::minstd_rand random(seed);
+    AddSheet(mesh.Points(), random);
     const auto cell = [&](int column, int row) {
-        return std::array{at(column, row), at(column + 1, row), at(column + 1, row + 1), at(column, row + 1)};
+        return std::array{At(column, row), At(column + 1, row), At(column + 1, row + 1), At(column, row + 1)};
     };
     const auto strip = [&](TZylPrimitiveArray& list, int row, int from, int to) {
-        for (int column = from; column <= to; ++column) list.AddIndices({at(column, row + 1), at(column, row)});
+        for (int column = from; column <= to; ++column) list.AddIndices({At(column, row + 1), At(column, row)});
     };
 
     TZylPrimitiveArray& triangles = mesh.NewPrimitiveArray(GL_TRIANGLES);
@@ -170,15 +177,47 @@ void BuildSampler(TZylPrimitiveObj& mesh, unsigned seed) {
     }
     strip(mesh.NewPrimitiveArray(GL_TRIANGLE_STRIP), 5, 0, kSide - 1);
     TZylPrimitiveArray& fan = mesh.NewPrimitiveArray(GL_TRIANGLE_FAN);
-    fan.AddIndices({at(4, 7), at(2, 6), at(3, 6), at(4, 6), at(5, 6), at(6, 6), at(6, 7), at(6, 8), at(4, 8)});
-    mesh.NewPrimitiveArray(GL_POLYGON).AddIndices({at(1, 6), at(2, 7), at(2, 8), at(1, 8), at(0, 7)});
+    fan.AddIndices({At(4, 7), At(2, 6), At(3, 6), At(4, 6), At(5, 6), At(6, 6), At(6, 7), At(6, 8), At(4, 8)});
+    mesh.NewPrimitiveArray(GL_POLYGON).AddIndices({At(1, 6), At(2, 7), At(2, 8), At(1, 8), At(0, 7)});
     TZylPrimitiveArray& pointList = mesh.NewPrimitiveArray(GL_POINTS);
-    for (int point = 0; point < points.Count(); point += 3) pointList.AddIndex(point);
+    for (int point = 0; point < mesh.Points().Count(); point += 3) pointList.AddIndex(point);
     TZylPrimitiveArray& lines = mesh.NewPrimitiveArray(GL_LINES);
-    for (int column = 0; column < kSide; column += 2) lines.AddIndices({at(column, 0), at(column, 8)});
-    mesh.NewPrimitiveArray(GL_LINE_STRIP).AddRange(at(0, 1), kSide);
-    mesh.NewPrimitiveArray(GL_LINE_LOOP).AddIndices({at(1, 1), at(7, 1), at(7, 7), at(1, 7)});
-    mesh.NewPrimitiveArray(GL_TRIANGLES).AddIndices({at(0, 0), at(8, 8), at(8, 0)});
+    for (int column = 0; column < kSide; column += 2) lines.AddIndices({At(column, 0), At(column, 8)});
+    mesh.NewPrimitiveArray(GL_LINE_STRIP).AddRange(At(0, 1), kSide);
+    mesh.NewPrimitiveArray(GL_LINE_LOOP).AddIndices({At(1, 1), At(7, 1), At(7, 7), At(1, 7)});
+    mesh.NewPrimitiveArray(GL_TRIANGLES).AddIndices({At(0, 0), At(8, 8), At(8, 0)});
+    mesh.SetInited(true);
+}
+
+/// A sheet with lists whose faces fold over one another, for a mesh whose lists all look alike: strips whose quads
+/// are turned half over or which run back over themselves, a polygon and quads that cross themselves, lines of an
+/// odd count, and lists too short to make anything. Where two faces of a list overlap, the order in which OpenGL
+/// draws them shows, under blending or where the sheet is flat and their depths are equal. The list of `quads`
+/// quads comes last.
+void BuildFolds(TZylPrimitiveObj& mesh, unsigned seed, int quads) {
+    std::minstd_rand random(seed);
+    AddSheet(mesh.Points(), random);
+    for (TZylMathVector& position : mesh.Points().EditPositions().first(At(0, 3))) position.z = 0;
+    TZylPrimitiveArray& twisted = mesh.NewPrimitiveArray(GL_QUAD_STRIP);
+    for (int column = 0; column < kSide; ++column) {
+        const bool over = column % 2 != 0;
+        twisted.AddIndices({At(column, over ? 2 : 0), At(column, over ? 0 : 2)});
+    }
+    TZylPrimitiveArray& back = mesh.NewPrimitiveArray(GL_QUAD_STRIP);
+    for (const int column : {0, 4, 8, 6, 2, 1}) back.AddIndices({At(column, 3), At(column, 5)});
+    mesh.NewPrimitiveArray(GL_POLYGON).AddIndices({At(1, 1), At(7, 4), At(7, 1), At(1, 4)});
+    mesh.NewPrimitiveArray(GL_TRIANGLE_STRIP).AddIndices({At(2, 2), At(3, 3)});
+    mesh.NewPrimitiveArray(GL_QUAD_STRIP).AddIndices({At(2, 4), At(3, 4), At(4, 5)});
+    mesh.NewPrimitiveArray(GL_TRIANGLE_STRIP).AddIndices({At(6, 6), At(7, 5), At(6, 8), At(8, 7)});
+    mesh.NewPrimitiveArray(GL_QUADS).AddIndices({At(1, 6), At(2, 6), At(2, 7)});
+    mesh.NewPrimitiveArray(GL_LINES).AddIndices({At(0, 0), At(8, 2), At(8, 0)});
+    mesh.NewPrimitiveArray(GL_LINES).AddIndices({At(0, 8), At(8, 6), At(0, 6), At(8, 8)});
+    mesh.NewPrimitiveArray(GL_POINTS).AddIndices({At(4, 4), At(5, 5)});
+    TZylPrimitiveArray& crossed = mesh.NewPrimitiveArray(GL_QUADS);
+    for (int i = 0; i < quads; ++i) {
+        const int column = i % (kSide - 1), row = 5 + i / (kSide - 1);
+        crossed.AddIndices({At(column, row), At(column + 1, row + 1), At(column + 1, row), At(column, row + 1)});
+    }
     mesh.SetInited(true);
 }
 
@@ -237,6 +276,17 @@ protected:
         Dress(ball, true);
         for (int i = 0; i < ball.PrimitiveCount(); ++i) ball.GetPrimitive(i)->SetAttributes(&special_);
         meshes_.push_back(&ball);
+        // Drawn as triangles, as triangles but quads one by one in a recording, and as quads.
+        for (const int quads : {0, 1, 20}) {
+            auto& folds = stage_.Make<TZylPrimitiveObj>();
+            BuildFolds(folds, 20 + quads, quads);
+            folds.Transformation().Translation().SetAsMathVector({0.5 - 0.4 * quads / 10, -0.1, 0.5});
+            folds.Transformation().Rotation().SetAsMathVector({-30, 10.0 * quads, 0});
+            folds.Transformation().Scale().SetAsMathVector({0.45, 0.45, 0.45});
+            Dress(folds, true);
+            for (int i = 0; i < folds.PrimitiveCount(); ++i) folds.GetPrimitive(i)->SetAttributes(&special_);
+            meshes_.push_back(&folds);
+        }
         stage_.Camera.SetViewFar(4);
     }
 
