@@ -97,6 +97,8 @@ public:
     /// The points that there is room for. New entries are zero, but white and with the edge flag set.
     int Size() const { return size_; }
     void SetSize(int value);
+    /// The memory that the arrays take.
+    std::size_t Bytes() const;
 
     /// The arrays that exist.
     TZylArrays DefineArrays() const { return defineArrays_; }
@@ -243,6 +245,8 @@ public:
     /// The indices that there is room for; a full list makes room for 120 more.
     int Size() const { return static_cast<int>(indices_.size()); }
     void SetSize(int value);
+    /// The memory that the indices take.
+    std::size_t Bytes() const { return indices_.size() * sizeof(int); }
 
     /// Outside `Size`, reading gives -1 and writing does nothing.
     int GetIndices(int i) const { return i >= 0 && i < Size() ? indices_[i] : -1; }

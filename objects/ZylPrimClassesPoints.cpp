@@ -62,6 +62,16 @@ void TZylPrimitivePoints::SetSize(int value) {
     }
 }
 
+std::size_t TZylPrimitivePoints::Bytes() const {
+    std::size_t bytes = 0;
+    const auto add = [&](const auto& array) { bytes += array.size() * sizeof(array[0]); };
+    for (const auto& vectors : vectors_) add(vectors);
+    add(colors_);
+    add(edgeFlags_);
+    add(flags_);
+    return bytes;
+}
+
 void TZylPrimitivePoints::SetCount(int value) {
     if (value < 0) return;
     SetSize(value);
