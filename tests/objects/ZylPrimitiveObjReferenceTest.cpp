@@ -470,6 +470,163 @@ TEST(MeshCopies, DrawAsTheirOwnPointsSayAfterAnyOfThemChanges) {
     expectAlike("a list off, the colours drawn");
 }
 
+/// A lit, coloured and textured sampler in which each point array, each kind of list and each part of a look shows,
+/// some lists in outline, the first with its back faces culled. Its last list takes a point that is not there yet.
+class MeshChange : public testing::Test {
+protected:
+    MeshChange() {
+        light_.SetKind(lkDirection);
+        light_.Direction().SetAsMathVector({-0.3, 0.4, 1});
+        lit_.SetLighting(true);
+        culled_.SetLighting(true);
+        culled_.SetCullFace(cfBack);
+        outlined_.SetLighting(true);
+        outlined_.SetPolygonMode(pmLine);
+        stage_.Camera.SetViewFar(4);
+        materials_[1].ColorEmission().SetColor(0x602000);
+        for (const auto& [texture, color] : {std::pair(&textures_[0], 0x4060FF), {&textures_[1], 0x802080}}) {
+            *texture = &stage_.Make<TZylTexture>();
+            (*texture)->Bitmap().SetPixels(2, 2, {clWhite, TColor(color), TColor(color), clWhite});
+        }
+        other_.Add(-0.5, -0.9, 0.2);
+        item_.Point().SetAsMathVector({0.2, -0.6, 0.3});
+        item_.Color().SetColor(clRed);
+    }
+
+    void MakeMesh() {
+        delete mesh_;
+        mesh_ = &stage_.Make<TZylPrimitiveObj>();
+        BuildSampler(*mesh_, 5);
+        Points().SetRenderArrays(Points().RenderArrays() + TZylArrays{daColor});
+        mesh_->SetColorAsMaterial(cmDiffuse);
+        mesh_->SetTextured(true);
+        mesh_->SetTexture(textures_[0]);
+        mesh_->SetMaterial(&materials_[0]);
+        mesh_->SetAttributes(&lit_);
+        List(0).SetAttributes(&culled_);
+        for (const int outline : {2, 3, 4, 6}) List(outline).SetAttributes(&outlined_);
+        mesh_->NewPrimitiveArray(GL_TRIANGLES).AddIndices({At(0, 2), At(8, 2), Points().Count()});
+        mesh_->Transformation().Scale().SetAsMathVector({0.9, 0.9, 0.9});
+        mesh_->Transformation().Rotation().SetAsMathVector({-20, 15, 0});
+    }
+
+    /// Drawn by the library, or the plain way from the mesh as it is now.
+    TShot Shot(bool plainly) {
+        stage_.View.OnRender = [this, plainly](TZylView* view) {
+            light_.Render(view);
+            if (plainly)
+                RenderPlainly(*mesh_, view);
+            else
+                mesh_->Render(view);
+        };
+        return stage_.Shot();
+    }
+
+    TZylPrimitivePoints& Points() { return mesh_->Points(); }
+    TZylPrimitiveArray& List(int i) { return *mesh_->GetPrimitive(i); }
+
+    TStage stage_{120, 120};
+    TZylLight& light_ = stage_.Make<TZylLight>();
+    TZylAttributes& lit_ = stage_.Make<TZylAttributes>();
+    TZylAttributes& culled_ = stage_.Make<TZylAttributes>();
+    TZylAttributes& outlined_ = stage_.Make<TZylAttributes>();
+    std::array<TZylMaterial, 2> materials_{TZylMaterial(nullptr), TZylMaterial(nullptr)};
+    std::array<TZylTexture*, 2> textures_{};
+    TZylPrimitivePoints other_;
+    TZylPointItem item_;
+    TZylPrimitiveObj* mesh_ = nullptr;
+};
+
+// Every public way of changing what a store or a list draws, each after a frame that has made the mesh's draw
+// record: the next frame must show the change. The flag bytes are left out, since nothing draws them, and so are the
+// edge flags: Mesa draws no edge whose flag is the 0xFF that the store keeps for true, so none of them shows.
+TEST_F(MeshChange, ShowsInTheNextFrameWhateverChangesThePointsOrTheLists) {
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"SetCount", [this] { Points().SetCount(At(0, 6)); }},
+        {"SetSize", [this] { Points().SetSize(At(0, 7)); }},
+        {"SetDefineArrays", [this] { Points().SetDefineArrays(Points().DefineArrays() - TZylArrays{daColor}); }},
+        {"SetRenderArrays", [this] { Points().SetRenderArrays(Points().RenderArrays() - TZylArrays{daNormal}); }},
+        {"Add a position", [this] { Points().Add(0.3, -0.7, 0.1); }},
+        {"Add vectors",
+         [this] {
+             Points().Add({0.3, -0.7, 0.1}, {0, 0, 1}, {0.5, 0.5, 0});
+         }},
+        {"Add an item", [this] { Points().Add(item_); }},
+        {"Add a store", [this] { Points().Add(other_); }},
+        {"Assign", [this] { Points().Assign(&other_); }},
+        {"Delete", [this] { Points().Delete(2, 3); }},
+        {"SetVector of a position",
+         [this] {
+             Points().SetVector(At(4, 7), daVertex, {0.2, 0.1, 0.6});
+         }},
+        {"SetVector of a normal",
+         [this] {
+             Points().SetVector(At(4, 7), daNormal, {1, 0, 0});
+         }},
+        {"SetVector of a texture coordinate",
+         [this] {
+             Points().SetVector(At(4, 7), daTexture, {0.6, 0.1, 0});
+         }},
+        {"SetValues of a position", [this] { Points().SetValues(At(3, 5), 1, daVertex, 0.9); }},
+        {"SetValues of a colour", [this] { Points().SetValues(At(3, 5), 0, daColor, 1); }},
+        {"SetPoint", [this] { Points().SetPoint(At(5, 3), item_); }},
+        {"CopyPoint", [this] { Points().CopyPoint(At(0, 0), At(5, 3)); }},
+        {"ClearArrays",
+         [this] {
+             Points().ClearArrays({daNormal, daColor});
+         }},
+        {"LiftPoint", [this] { Points().LiftPoint(At(4, 7), 0.5); }},
+        {"ScalePoints", [this] { Points().ScalePoints(0.5, 1, 1); }},
+        {"MovePoints", [this] { Points().MovePoints(0.2, 0, 0); }},
+        {"EditPositions", [this] { Points().EditPositions()[At(8, 8)].y = 0; }},
+        {"EditNormals",
+         [this] {
+             Points().EditNormals()[At(4, 7)] = {0, 1, 0};
+         }},
+        {"EditTexCoords",
+         [this] {
+             Points().EditTexCoords()[At(4, 7)] = {0.3, 0.3, 0};
+         }},
+        {"EditColors",
+         [this] {
+             Points().EditColors()[At(4, 7)] = {1, 0, 0, 1};
+         }},
+        {"SetCount of a list", [this] { List(4).SetCount(6); }},
+        {"SetSize of a list", [this] { List(0).SetSize(9); }},
+        {"SetIndices", [this] { List(0).SetIndices(1, At(8, 8)); }},
+        {"EditIndices", [this] { List(0).EditIndices()[2] = At(8, 8); }},
+        {"AddIndex", [this] { List(7).AddIndex(At(7, 8)); }},
+        {"AddIndices",
+         [this] {
+             List(11).AddIndices({At(0, 8), At(0, 4), At(8, 4)});
+         }},
+        {"AddRange", [this] { List(9).AddRange(At(0, 3), 4); }},
+        {"Add a list", [this] { List(0).Add(List(11), 1); }},
+        {"Insert", [this] { List(10).Insert(2, At(4, 4)); }},
+        {"Delete of a list", [this] { List(5).Delete(1, 3); }},
+        {"SetType", [this] { List(9).SetType(GL_LINE_LOOP); }},
+        {"SwitchToTriangles", [this] { List(3).SwitchToTriangles(); }},
+        {"SwitchToQuads", [this] { List(4).SwitchToQuads(); }},
+        {"Invert", [this] { List(0).Invert(); }},
+        {"SetEnabled", [this] { List(1).SetEnabled(false); }},
+        {"SetTextured", [this] { List(1).SetTextured(false); }},
+        {"SetTexture", [this] { List(1).SetTexture(textures_[1]); }},
+        {"SetAttributes", [this] { List(1).SetAttributes(&outlined_); }},
+        {"SetMaterial", [this] { List(1).SetMaterial(&materials_[1]); }},
+        {"Assign of a list", [this] { List(5).Assign(&List(1)); }},
+        {"DeletePrimitiveArray", [this] { mesh_->DeletePrimitiveArray(1); }},
+        {"NewPrimitiveArray", [this] { mesh_->NewPrimitiveArray(GL_POINTS).AddRange(0, At(8, 8)); }},
+    };
+    for (const auto& [name, change] : changes) {
+        MakeMesh();
+        const TShot before = Shot(false);
+        change();
+        const TShot after = Shot(false), expected = Shot(true);
+        EXPECT_NE(expected, before) << name << " changes nothing that shows";
+        EXPECT_EQ(after.Differences(expected), 0) << name;
+    }
+}
+
 TEST(MeshRecording, DrawsFacesInTheModeThatItsReplayFindsUnlessItsListsHaveAttributes) {
     TStage stage;
     auto& outside = stage.Make<TZylAttributes>();
