@@ -167,7 +167,9 @@ public:
     bool EqualPos(int i, int j) const;
 
     /// Whole arrays of `Count` entries, or none when the array does not exist. A span lasts until the store grows
-    /// or shrinks. The fast way to fill a store is SetCount and then these; they make no linked updates.
+    /// or shrinks, and one for editing only until the store is next drawn or used, as with the lists: a mesh draws
+    /// copies, which a later write through the old span leaves as they are. The fast way to fill a store is SetCount
+    /// and then these; they make no linked updates.
     std::span<const TZylMathVector> Positions() const { return InUse(drawn_->Vectors[daVertex]); }
     std::span<const TZylMathVector> Normals() const { return InUse(drawn_->Vectors[daNormal]); }
     std::span<const TZylMathVector> TexCoords() const { return InUse(drawn_->Vectors[daTexture]); }

@@ -563,10 +563,9 @@ void TZylPrimitiveObj::DoRender(TZylCustomView* view) {
     }
     if (Abandoned(watch, this, view)) return;
     TZylObject::DoRender(view);
-    const bool painting = view && view->Painting();
-    points_.HandOver(painting ? DrawRecord().Shape->SinglesData() : std::array<const float*, 3>{});
+    HandOverPoints();
     const TScopeExit keep([] { TZylPrimitivePoints::Keep(); });
-    if (painting)
+    if (view && view->Painting())
         DrawRuns(view);
     else
         DrawEachList(view);
@@ -616,6 +615,8 @@ void TZylPrimitiveObj::DrawEachList(TZylCustomView* view) {
     }
 }
 
+void TZylPrimitiveObj::HandOverPoints() { points_.HandOver(DrawRecord().Shape->SinglesData()); }
+
 const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
     if (!drawRecord_) drawRecord_ = std::make_unique<TDrawRecord>();
     if (!drawRecord_->Fits(lists_, points_)) drawRecord_->Make(*this);
@@ -646,10 +647,9 @@ bool TZylPrimitiveObj::RenderLook(TZylCustomView* view, const TLook& look) {
     return true;
 }
 
-void TZylPrimitiveObj::PrepareToDraw(TZylCustomView* view, const TLook& look) {
+void TZylPrimitiveObj::PrepareToDraw(TZylCustomView*, const TLook& look) {
     // A part's render may have drawn another mesh, which has taken the arrays.
-    if (!points_.HandedOver())
-        points_.HandOver(view && view->Painting() ? DrawRecord().Shape->SinglesData() : std::array<const float*, 3>{});
+    if (!points_.HandedOver()) HandOverPoints();
     const bool textured = look.Textured && (!look.Texture() || look.Texture()->Shows());
     SetCapability(GL_TEXTURE_2D, textured);
     if (!textured) return;

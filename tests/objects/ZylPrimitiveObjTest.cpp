@@ -141,6 +141,22 @@ TEST_F(MeshRender, PicksTheListUnderThePoint) {
     EXPECT_EQ(stage_.View.GetObj(50, 5, hit), -2);
 }
 
+TEST_F(MeshRender, PaintsAndPicksAlikeWhatIsWrittenThroughAnEditingSpanAfterItsEnd) {
+    stage_.Open();
+    const auto paintedAndPicked = [this] {
+        TObject* hit = nullptr;
+        stage_.View.GetObj(25, 50, hit);
+        return std::pair(stage_.WindowShot().At(25, 50) != clBlack, hit == mesh_);
+    };
+    const std::span<TZylMathVector> positions = mesh_->Points().EditPositions();
+    EXPECT_EQ(paintedAndPicked(), std::pair(true, true));
+    for (TZylMathVector& position : positions.first(4)) position.y += 2;
+    const auto [painted, picked] = paintedAndPicked();
+    EXPECT_EQ(painted, picked) << "a span that has outlived a frame";
+    mesh_->Points().EditPositions();
+    EXPECT_EQ(paintedAndPicked(), std::pair(false, false)) << "a span asked for again";
+}
+
 TEST_F(MeshRender, RendersTheMaterialForEachListAndSurvivesItsHandler) {
     auto& material = stage_.Make<TZylMaterial>();
     mesh_->SetMaterial(&material);
