@@ -47,6 +47,29 @@ inline constexpr int SharedPosition = 1;
 /// A custom mesh welds no further corners to the point.
 inline constexpr int WeldBarrier = 2;
 
+/// A value with the number of its latest change, which caches of what is made of it go by. It is read as it is and
+/// written only through Change, which takes the next number of its `Kind`, so no code can write it and leave such a
+/// cache standing. The numbers of a kind rise and are never given twice.
+template <class Kind, class Value>
+class TRevised {
+public:
+    const Value& operator*() const { return value_; }
+    const Value* operator->() const { return &value_; }
+    /// For writing; it counts as a change whatever is written, or if nothing is.
+    Value& Change() {
+        revision_ = ++latest_;
+        return value_;
+    }
+    std::uint64_t Revision() const { return revision_; }
+    /// That of the latest change of any value of the kind.
+    static std::uint64_t Latest() { return latest_; }
+
+private:
+    static inline std::uint64_t latest_ = 0;
+    Value value_;
+    std::uint64_t revision_ = ++latest_;
+};
+
 /// One point on its way into or out of a store, in single precision.
 class TZylPointItem : public TZylProperty {
     KORVU_CLASS
@@ -92,19 +115,21 @@ class TZylPrimitivePoints : public TZylProperty {
     KORVU_CLASS
 public:
     /// The points in use. Setting it makes `Size` the same; a negative value is ignored by both.
-    int Count() const { return count_; }
+    int Count() const { return drawn_->Count; }
     void SetCount(int value);
     /// The points that there is room for. New entries are zero, but white and with the edge flag set.
-    int Size() const { return size_; }
+    int Size() const { return drawn_->Size; }
     void SetSize(int value);
+    /// The memory that the arrays take.
+    std::size_t Bytes() const;
 
     /// The arrays that exist.
-    TZylArrays DefineArrays() const { return defineArrays_; }
+    TZylArrays DefineArrays() const { return drawn_->DefineArrays; }
     void SetDefineArrays(TZylArrays value);
     /// Adds to `DefineArrays`.
-    void Define(TZylArrays arrays) { SetDefineArrays(defineArrays_ + arrays); }
+    void Define(TZylArrays arrays) { SetDefineArrays(DefineArrays() + arrays); }
     /// The arrays that are drawn. daFlag here switches linked updates on; see SetVector.
-    TZylArrays RenderArrays() const { return renderArrays_; }
+    TZylArrays RenderArrays() const { return drawn_->RenderArrays; }
     void SetRenderArrays(TZylArrays value);
 
     /// Each returns the number of the (first) new point, and makes room for 120 more when the store is full.
@@ -142,13 +167,15 @@ public:
     bool EqualPos(int i, int j) const;
 
     /// Whole arrays of `Count` entries, or none when the array does not exist. A span lasts until the store grows
-    /// or shrinks. The fast way to fill a store is SetCount and then these; they make no linked updates.
-    std::span<const TZylMathVector> Positions() const { return InUse(vectors_[daVertex]); }
-    std::span<const TZylMathVector> Normals() const { return InUse(vectors_[daNormal]); }
-    std::span<const TZylMathVector> TexCoords() const { return InUse(vectors_[daTexture]); }
-    std::span<const TZylColorParams> Colors() const { return InUse(colors_); }
+    /// or shrinks, and one for editing only until the store is next drawn or used, as with the lists: a mesh draws
+    /// copies, which a later write through the old span leaves as they are. The fast way to fill a store is SetCount
+    /// and then these; they make no linked updates.
+    std::span<const TZylMathVector> Positions() const { return InUse(drawn_->Vectors[daVertex]); }
+    std::span<const TZylMathVector> Normals() const { return InUse(drawn_->Vectors[daNormal]); }
+    std::span<const TZylMathVector> TexCoords() const { return InUse(drawn_->Vectors[daTexture]); }
+    std::span<const TZylColorParams> Colors() const { return InUse(drawn_->Colors); }
     /// 0 or 0xFF, as OpenGL takes them.
-    std::span<const std::uint8_t> EdgeFlags() const { return InUse(edgeFlags_); }
+    std::span<const std::uint8_t> EdgeFlags() const { return InUse(drawn_->EdgeFlags); }
     std::span<const std::uint8_t> Flags() const { return InUse(flags_); }
     std::span<TZylMathVector> EditPositions();
     std::span<TZylMathVector> EditNormals();
@@ -161,8 +188,9 @@ public:
     /// new points as they come: the custom mesh's welding adds each point and marks it SharedPosition, and would
     /// otherwise rebuild its index for every point.
     std::uint64_t Revision() const { return revision_; }
-    /// Changes whenever anything that is drawn may have changed: the arrays, their values or the count.
-    std::uint64_t DrawRevision() const { return drawRevision_; }
+    /// Changes with every change of what is drawn: the arrays, their values, the sets or the count. No two stores
+    /// share one.
+    std::uint64_t DrawRevision() const { return drawn_.Revision(); }
 
     /// Sets these arrays to zero.
     void ClearArrays(TZylArrays arrays);
@@ -193,14 +221,31 @@ public:
     TZylExchangeable* ReadComp(IZylExchange& exchange, const TXMLTag& tag) override;
 
 private:
+    /// What OpenGL reads of the store, and what a mesh's draw record is made of.
+    struct TDrawn {
+        /// Each has `Size` entries, or none where it is not defined.
+        std::array<std::vector<TZylMathVector>, 3> Vectors;
+        std::vector<TZylColorParams> Colors;
+        std::vector<std::uint8_t> EdgeFlags;
+        int Size = 0, Count = 0;
+        TZylArrays DefineArrays{daVertex, daNormal, daTexture, daFlag};
+        TZylArrays RenderArrays{daVertex, daNormal, daFlag};
+    };
+
     template <class Array>
     auto InUse(Array& array) const -> decltype(std::span(array)) {
-        return std::span(array).first(array.empty() ? 0 : count_);
+        return std::span(array).first(array.empty() ? 0 : Count());
     }
 
+    /// The only way to write what is drawn. It tells the draw records, and OpenGL no longer has the arrays as they
+    /// are.
+    TDrawn& Change() {
+        handOver_ = 0;
+        return drawn_.Change();
+    }
     /// Calls `visit(array, member, blank)` for each of the six arrays.
     template <class Visitor>
-    void ForEachArray(Visitor visit);
+    void ForEachArray(TDrawn& drawn, Visitor visit);
     bool HasVector(int i, int arrayType) const;
     /// Defines and draws an array, unless it exists already.
     void Introduce(TZylArray member);
@@ -210,17 +255,12 @@ private:
     int Append();
     void StoreItem(int i, const TZylPointItem& item);
 
-    /// An array has `size_` entries, or none when it is not defined.
-    std::array<std::vector<TZylMathVector>, 3> vectors_;
-    std::vector<TZylColorParams> colors_;
-    std::vector<std::uint8_t> edgeFlags_;
+    /// Written through Change alone.
+    TRevised<TZylPrimitivePoints, TDrawn> drawn_;
+    /// `Size` entries, or none when daFlag is not defined. No draw reads them.
     std::vector<std::uint8_t> flags_;
-    int size_ = 0, count_ = 0;
-    TZylArrays defineArrays_{daVertex, daNormal, daTexture, daFlag};
-    TZylArrays renderArrays_{daVertex, daNormal, daFlag};
     std::uint64_t revision_ = 0;
-    std::uint64_t drawRevision_ = 0;
-    /// Which hand-over gave OpenGL the arrays; 0 once they have moved.
+    /// Which hand-over gave OpenGL the arrays; 0 once what is drawn has changed.
     std::uint64_t handOver_ = 0;
     /// The point whose tag is being read.
     std::unique_ptr<TZylPointItem> itemRead_;
@@ -235,24 +275,26 @@ public:
     explicit TZylPrimitiveArray(int type);
 
     /// The indices in use. Setting it makes `Size` the same; a negative value is ignored by both.
-    int Count() const { return count_; }
+    int Count() const { return drawn_->Count; }
     void SetCount(int value);
     /// The indices that there is room for; a full list makes room for 120 more.
-    int Size() const { return static_cast<int>(indices_.size()); }
+    int Size() const { return static_cast<int>(drawn_->Indices.size()); }
     void SetSize(int value);
+    /// The memory that the indices take.
+    std::size_t Bytes() const { return drawn_->Indices.size() * sizeof(int); }
 
     /// Outside `Size`, reading gives -1 and writing does nothing.
-    int GetIndices(int i) const { return i >= 0 && i < Size() ? indices_[i] : -1; }
+    int GetIndices(int i) const { return i >= 0 && i < Size() ? drawn_->Indices[i] : -1; }
     void SetIndices(int i, int value);
     /// The `Count` indices. A span lasts until the list grows or shrinks, and one for editing only until the list
     /// is next drawn or used. The fast way to fill a list is SetCount and then EditIndices.
-    std::span<const int> Indices() const { return std::span(indices_).first(count_); }
+    std::span<const int> Indices() const { return std::span(drawn_->Indices).first(Count()); }
     std::span<int> EditIndices();
 
     void AddIndex(int value) {
-        if (count_ == Size()) MakeRoom(1);
-        indices_[count_++] = value;
-        IndicesChanged();
+        if (Count() == Size()) MakeRoom(1);
+        TDrawn& drawn = drawn_.Change();
+        drawn.Indices[drawn.Count++] = value;
     }
     /// The values must not lie in this list.
     void AddIndices(std::span<const int> values);
@@ -267,7 +309,7 @@ public:
 
     /// A list that has indices changes only among the outlines and the polygon, between the two strips, and by
     /// the two conversions below; any other change is refused.
-    int Type() const { return type_; }
+    int Type() const { return drawn_->Type; }
     void SetType(int value);
     /// From strips, fans and quads. Every face keeps its winding.
     void SwitchToTriangles();
@@ -277,36 +319,33 @@ public:
     void Invert();
 
     /// A disabled list is not drawn and does not count for normals, edges or extrusion.
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool value) {
-        enabled_ = value;
-        Touch();
-    }
+    bool Enabled() const { return drawn_->Enabled; }
+    void SetEnabled(bool value) { drawn_.Change().Enabled = value; }
     /// Is the type one of OpenGL's, and does every index lie in a store of so many points? A mesh treats a list
     /// that does not fit as disabled. Only the first call after a change looks at the indices.
     bool Fits(int pointCount) const;
 
     /// A textured list without a `Texture` shows the one that was rendered last; with one that is disabled or empty
     /// it is drawn plain.
-    bool Textured() const { return textured_; }
-    void SetTextured(bool value) {
-        textured_ = value;
-        Touch();
-    }
-    TZylTexture* Texture() const { return texture_.Get(); }
+    bool Textured() const { return drawn_->Textured; }
+    void SetTextured(bool value) { drawn_.Change().Textured = value; }
+    TZylTexture* Texture() const { return drawn_->Texture.Get(); }
     void SetTexture(TZylTexture* value);
-    TZylAttributes* Attributes() const { return attributes_.Get(); }
+    TZylAttributes* Attributes() const { return drawn_->Attributes.Get(); }
     void SetAttributes(TZylAttributes* value);
-    TZylMaterial* Material() const { return material_.Get(); }
+    TZylMaterial* Material() const { return drawn_->Material.Get(); }
     void SetMaterial(TZylMaterial* value);
 
-    /// The draw call alone. OpenGL must have the arrays of a store that the list fits.
+    /// Has it indices enough for one point, line or face of its type?
+    bool MakesPrimitives() const;
+    /// The draw call alone, which a list that makes no primitive leaves out. OpenGL must have the arrays of a store
+    /// that the list fits.
     void ProceedDirectRendering() const;
 
     /// Changes with every edit of the indices, the type, the switches or the links, and no two lists share one.
-    std::uint64_t Revision() const { return revision_; }
+    std::uint64_t Revision() const { return drawn_.Revision(); }
     /// The revision of the latest edit of any list.
-    static std::uint64_t LatestRevision() { return latestRevision_; }
+    static std::uint64_t LatestRevision() { return decltype(drawn_)::Latest(); }
 
     /// Copies the indices, `Type`, `Enabled` and `Texture`.
     void Assign(const TPersistent* source) override;
@@ -315,29 +354,29 @@ public:
     void ReadRef(IZylExchange& exchange) override;
 
 private:
+    /// All that a draw reads of the list, and what a mesh's draw record is made of.
+    struct TDrawn {
+        /// `Size` entries.
+        iArray Indices;
+        int Count = 0;
+        int Type = 0;
+        bool Enabled = true;
+        bool Textured = false;
+        TLink<TZylTexture> Texture;
+        TLink<TZylAttributes> Attributes;
+        TLink<TZylMaterial> Material;
+    };
+
     void MakeRoom(std::size_t more);
     /// Counts so many more entries in, and returns them to be filled.
     std::span<int> Extend(std::size_t more);
     void Replace(int type, iArray indices);
-    void Touch() { revision_ = ++latestRevision_; }
-    void IndicesChanged() {
-        pointsNeeded_.reset();
-        Touch();
-    }
 
-    static inline std::uint64_t latestRevision_ = 0;
-
-    iArray indices_;
-    int count_ = 0;
-    int type_;
-    /// The highest index plus one, once Fits has looked.
-    mutable std::optional<int> pointsNeeded_;
-    bool enabled_ = true;
-    bool textured_ = false;
-    TLink<TZylTexture> texture_;
-    TLink<TZylAttributes> attributes_;
-    TLink<TZylMaterial> material_;
-    std::uint64_t revision_ = ++latestRevision_;
+    /// Written through Change alone.
+    TRevised<TZylPrimitiveArray, TDrawn> drawn_;
+    /// The highest index plus one as Fits found it, at that revision.
+    mutable int pointsNeeded_ = 0;
+    mutable std::uint64_t fitted_ = 0;
 };
 
 /// How a mesh gets its texture coordinates. A change shows after the next build, one of `EnvMapping` at once.

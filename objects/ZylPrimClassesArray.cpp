@@ -46,6 +46,19 @@ iArray FanTriangles(std::span<const int> fan) {
     return triangles;
 }
 
+/// The fewest indices that make one primitive of the type.
+int FewestIndices(int type) {
+    switch (type) {
+        case GL_POINTS: return 1;
+        case GL_LINES:
+        case GL_LINE_LOOP:
+        case GL_LINE_STRIP: return 2;
+        case GL_QUADS:
+        case GL_QUAD_STRIP: return 4;
+        default: return 3;
+    }
+}
+
 /// Swaps two corners of each complete face.
 void SwapCorners(std::span<int> indices, std::size_t corners, std::size_t a, std::size_t b) {
     for (std::size_t k = 0; k + corners <= indices.size(); k += corners) std::swap(indices[k + a], indices[k + b]);
@@ -58,43 +71,38 @@ const TClass& TZylPrimitiveArray::Class() {
     return info;
 }
 
-TZylPrimitiveArray::TZylPrimitiveArray(int type) : type_(type) {}
+TZylPrimitiveArray::TZylPrimitiveArray(int type) { drawn_.Change().Type = type; }
 
 void TZylPrimitiveArray::SetSize(int value) {
     if (value < 0) return;
     CheckIndexCount(value);
-    indices_.resize(value);
-    if (value == 0) indices_.shrink_to_fit();
-    count_ = std::min(count_, value);
-    IndicesChanged();
+    TDrawn& drawn = drawn_.Change();
+    drawn.Indices.resize(value);
+    if (value == 0) drawn.Indices.shrink_to_fit();
+    drawn.Count = std::min(drawn.Count, value);
 }
 
 void TZylPrimitiveArray::SetCount(int value) {
     if (value < 0) return;
     SetSize(value);
-    count_ = value;
+    drawn_.Change().Count = value;
 }
 
 void TZylPrimitiveArray::MakeRoom(std::size_t more) {
-    CheckIndexCount(count_ + more);
-    const int missing = count_ + static_cast<int>(more) - Size();
-    if (missing > 0) indices_.resize(Size() + GrowthFor(missing));
+    CheckIndexCount(Count() + more);
+    const int missing = Count() + static_cast<int>(more) - Size();
+    if (missing > 0) drawn_.Change().Indices.resize(Size() + GrowthFor(missing));
 }
 
 void TZylPrimitiveArray::SetIndices(int i, int value) {
-    if (i < 0 || i >= Size()) return;
-    indices_[i] = value;
-    IndicesChanged();
+    if (i >= 0 && i < Size()) drawn_.Change().Indices[i] = value;
 }
 
-std::span<int> TZylPrimitiveArray::EditIndices() {
-    IndicesChanged();
-    return std::span(indices_).first(count_);
-}
+std::span<int> TZylPrimitiveArray::EditIndices() { return std::span(drawn_.Change().Indices).first(Count()); }
 
 std::span<int> TZylPrimitiveArray::Extend(std::size_t more) {
     MakeRoom(more);
-    count_ += static_cast<int>(more);
+    drawn_.Change().Count += static_cast<int>(more);
     return EditIndices().last(more);
 }
 
@@ -108,33 +116,32 @@ void TZylPrimitiveArray::AddRange(int first, int count) {
 }
 
 void TZylPrimitiveArray::Add(const TZylPrimitiveArray& other, int offset) {
-    if (other.type_ != type_) return;
-    const std::span<int> added = Extend(other.count_);
+    if (other.Type() != Type()) return;
+    const std::span<int> added = Extend(other.Count());
     for (std::size_t k = 0; k < added.size(); ++k)
-        added[k] = static_cast<int>(std::int64_t{other.indices_[k]} + offset);
+        added[k] = static_cast<int>(std::int64_t{other.drawn_->Indices[k]} + offset);
 }
 
 void TZylPrimitiveArray::Insert(int position, int value) {
-    position = std::clamp(position, 0, count_);
+    position = std::clamp(position, 0, Count());
     AddIndex(value);
     const std::span<int> moved = EditIndices().subspan(position);
     std::rotate(moved.begin(), moved.end() - 1, moved.end());
 }
 
 void TZylPrimitiveArray::Delete(int start, int num) {
-    const auto end = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{start} + num, 0, count_));
+    const auto end = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{start} + num, 0, Count()));
     start = std::max(start, 0);
     if (start >= end) return;
     const std::span<int> moved = EditIndices().subspan(start);
     std::shift_left(moved.begin(), moved.end(), end - start);
-    count_ -= end - start;
+    drawn_.Change().Count -= end - start;
 }
 
 void TZylPrimitiveArray::SetType(int value) {
-    if (count_ == 0 || (IsOutline(value) && IsOutline(type_)) || (IsStrip(value) && IsStrip(type_))) {
-        type_ = value;
-        Touch();
-    } else if (value == GL_TRIANGLES)
+    if (Count() == 0 || (IsOutline(value) && IsOutline(Type())) || (IsStrip(value) && IsStrip(Type())))
+        drawn_.Change().Type = value;
+    else if (value == GL_TRIANGLES)
         SwitchToTriangles();
     else if (value == GL_QUADS)
         SwitchToQuads();
@@ -142,87 +149,84 @@ void TZylPrimitiveArray::SetType(int value) {
 
 void TZylPrimitiveArray::Replace(int type, iArray indices) {
     CheckIndexCount(indices.size());
-    type_ = type;
-    indices_ = std::move(indices);
-    count_ = Size();
-    IndicesChanged();
+    TDrawn& drawn = drawn_.Change();
+    drawn.Type = type;
+    drawn.Indices = std::move(indices);
+    drawn.Count = Size();
 }
 
 void TZylPrimitiveArray::SwitchToTriangles() {
-    if (IsStrip(type_) && count_ >= 3)
-        Replace(GL_TRIANGLES, StripTriangles(Indices().first(type_ == GL_QUAD_STRIP ? count_ / 2 * 2 : count_)));
-    else if (type_ == GL_QUADS && count_ >= 4)
+    const int type = Type(), count = Count();
+    if (IsStrip(type) && count >= 3)
+        Replace(GL_TRIANGLES, StripTriangles(Indices().first(type == GL_QUAD_STRIP ? count / 2 * 2 : count)));
+    else if (type == GL_QUADS && count >= 4)
         Replace(GL_TRIANGLES, QuadTriangles(Indices()));
-    else if (type_ == GL_TRIANGLE_FAN && count_ >= 3)
+    else if (type == GL_TRIANGLE_FAN && count >= 3)
         Replace(GL_TRIANGLES, FanTriangles(Indices()));
 }
 
 void TZylPrimitiveArray::SwitchToQuads() {
-    if (!IsStrip(type_) || count_ < 4) return;
-    if (count_ % 2 != 0) AddIndex(indices_[count_ - 1]);
+    if (!IsStrip(Type()) || Count() < 4) return;
+    if (Count() % 2 != 0) AddIndex(Indices().back());
+    const std::span<const int> strip = Indices();
     iArray quads;
-    for (int k = 0; k + 3 < count_; k += 2)
-        Append(quads, {indices_[k], indices_[k + 1], indices_[k + 3], indices_[k + 2]});
+    for (std::size_t k = 0; k + 3 < strip.size(); k += 2)
+        Append(quads, {strip[k], strip[k + 1], strip[k + 3], strip[k + 2]});
     Replace(GL_QUADS, std::move(quads));
 }
 
 void TZylPrimitiveArray::Invert() {
-    if (count_ == 0) return;
+    if (Count() == 0) return;
+    const int type = Type();
     // Read backwards, a strip of triangles turns over only when its count is odd.
-    if (type_ == GL_TRIANGLE_STRIP && count_ % 2 == 0) AddIndex(indices_[count_ - 1]);
+    if (type == GL_TRIANGLE_STRIP && Count() % 2 == 0) AddIndex(Indices().back());
     const std::span<int> indices = EditIndices();
-    if (type_ == GL_TRIANGLES) SwapCorners(indices, 3, 0, 1);
-    if (type_ == GL_QUADS) SwapCorners(indices, 4, 1, 3);
-    if (type_ == GL_QUAD_STRIP) SwapCorners(indices, 2, 0, 1);
-    if (type_ == GL_TRIANGLE_FAN) std::ranges::reverse(indices.subspan(1));
-    if (type_ == GL_TRIANGLE_STRIP || type_ == GL_POLYGON) std::ranges::reverse(indices);
+    if (type == GL_TRIANGLES) SwapCorners(indices, 3, 0, 1);
+    if (type == GL_QUADS) SwapCorners(indices, 4, 1, 3);
+    if (type == GL_QUAD_STRIP) SwapCorners(indices, 2, 0, 1);
+    if (type == GL_TRIANGLE_FAN) std::ranges::reverse(indices.subspan(1));
+    if (type == GL_TRIANGLE_STRIP || type == GL_POLYGON) std::ranges::reverse(indices);
 }
 
 bool TZylPrimitiveArray::Fits(int pointCount) const {
-    if (!pointsNeeded_) {
+    if (fitted_ != Revision()) {
         unsigned highest = 0;  // unsigned, so that a negative index is too high for any store
         for (const int index : Indices()) highest = std::max(highest, static_cast<unsigned>(index));
-        pointsNeeded_ = count_ == 0 ? 0 : static_cast<int>(std::min<unsigned>(highest, INT_MAX - 1)) + 1;
+        pointsNeeded_ = Count() == 0 ? 0 : static_cast<int>(std::min<unsigned>(highest, INT_MAX - 1)) + 1;
+        fitted_ = Revision();
     }
-    return type_ >= GL_POINTS && type_ <= GL_POLYGON && *pointsNeeded_ <= pointCount;
+    return Type() >= GL_POINTS && Type() <= GL_POLYGON && pointsNeeded_ <= pointCount;
 }
 
-void TZylPrimitiveArray::SetTexture(TZylTexture* value) {
-    texture_ = value;
-    Touch();
-}
+void TZylPrimitiveArray::SetTexture(TZylTexture* value) { drawn_.Change().Texture = value; }
 
-void TZylPrimitiveArray::SetAttributes(TZylAttributes* value) {
-    attributes_ = value;
-    Touch();
-}
+void TZylPrimitiveArray::SetAttributes(TZylAttributes* value) { drawn_.Change().Attributes = value; }
 
-void TZylPrimitiveArray::SetMaterial(TZylMaterial* value) {
-    material_ = value;
-    Touch();
-}
+void TZylPrimitiveArray::SetMaterial(TZylMaterial* value) { drawn_.Change().Material = value; }
+
+bool TZylPrimitiveArray::MakesPrimitives() const { return Count() >= FewestIndices(Type()); }
 
 void TZylPrimitiveArray::ProceedDirectRendering() const {
-    glDrawElements(type_, count_, GL_UNSIGNED_INT, indices_.data());
+    // Mesa reads past a block of its own when a display list replays a draw that can make nothing.
+    if (MakesPrimitives()) glDrawElements(Type(), Count(), GL_UNSIGNED_INT, drawn_->Indices.data());
 }
 
 void TZylPrimitiveArray::Assign(const TPersistent* source) {
     if (const auto* other = dynamic_cast<const TZylPrimitiveArray*>(source)) {
-        indices_ = other->indices_;
-        count_ = other->count_;
-        pointsNeeded_ = other->pointsNeeded_;
-        type_ = other->type_;
-        enabled_ = other->enabled_;
-        texture_ = other->Texture();
-        Touch();
+        TDrawn& drawn = drawn_.Change();
+        drawn.Indices = other->drawn_->Indices;
+        drawn.Count = other->Count();
+        drawn.Type = other->Type();
+        drawn.Enabled = other->Enabled();
+        drawn.Texture = other->Texture();
     }
 }
 
 void TZylPrimitiveArray::WriteValues(IZylExchange& exchange) {
     exchange.KeepTag();  // the later lists would get other positions
-    exchange.addtag("Type", type_, 0);
-    exchange.addtag("Enabled", enabled_, true);
-    exchange.addtag("Textured", textured_, false);
+    exchange.addtag("Type", Type(), 0);
+    exchange.addtag("Enabled", Enabled(), true);
+    exchange.addtag("Textured", Textured(), false);
     exchange.AddRef("Attributes", Attributes());
     exchange.AddRef("Texture", Texture());
     exchange.AddRef("Material", Material());
@@ -230,10 +234,10 @@ void TZylPrimitiveArray::WriteValues(IZylExchange& exchange) {
 }
 
 void TZylPrimitiveArray::ReadValues(IZylExchange& exchange) {
-    Touch();
-    type_ = exchange.getvalue("Type", 0);
-    enabled_ = exchange.getvalue("Enabled", true);
-    textured_ = exchange.getvalue("Textured", false);
+    TDrawn& drawn = drawn_.Change();
+    drawn.Type = exchange.getvalue("Type", 0);
+    drawn.Enabled = exchange.getvalue("Enabled", true);
+    drawn.Textured = exchange.getvalue("Textured", false);
     for (const std::string_view link : {"Attributes", "Texture", "Material"}) exchange.GetRef(link, this);
 
     const std::string text = exchange.getvalue("Indices", "");
@@ -245,10 +249,13 @@ void TZylPrimitiveArray::ReadValues(IZylExchange& exchange) {
 }
 
 void TZylPrimitiveArray::ReadRef(IZylExchange& exchange) {
-    Touch();
-    attributes_ = exchange.GetRefObj<TZylAttributes>("Attributes", this);
-    texture_ = exchange.GetRefObj<TZylTexture>("Texture", this);
-    material_ = exchange.GetRefObj<TZylMaterial>("Material", this);
+    auto* const attributes = exchange.GetRefObj<TZylAttributes>("Attributes", this);
+    auto* const texture = exchange.GetRefObj<TZylTexture>("Texture", this);
+    auto* const material = exchange.GetRefObj<TZylMaterial>("Material", this);
+    TDrawn& drawn = drawn_.Change();
+    drawn.Attributes = attributes;
+    drawn.Texture = texture;
+    drawn.Material = material;
 }
 
 }  // namespace korvu

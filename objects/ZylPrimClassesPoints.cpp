@@ -31,67 +31,76 @@ const TClass& TZylPrimitivePoints::Class() {
 }
 
 template <class Visitor>
-void TZylPrimitivePoints::ForEachArray(Visitor visit) {
-    for (const TZylArray member : {daVertex, daNormal, daTexture}) visit(vectors_[member], member, ZEROVEC);
-    visit(colors_, daColor, TZylColorParams{1, 1, 1, 1});
-    visit(edgeFlags_, daEdgeFlag, kEdge);
+void TZylPrimitivePoints::ForEachArray(TDrawn& drawn, Visitor visit) {
+    for (const TZylArray member : {daVertex, daNormal, daTexture}) visit(drawn.Vectors[member], member, ZEROVEC);
+    visit(drawn.Colors, daColor, TZylColorParams{1, 1, 1, 1});
+    visit(drawn.EdgeFlags, daEdgeFlag, kEdge);
     visit(flags_, daFlag, std::uint8_t{0});
 }
 
 void TZylPrimitivePoints::SetSize(int value) {
     if (value < 0) return;
     CheckedPointCount(value);
-    handOver_ = 0;
-    const auto sizeOf = [&](TZylArray member) -> std::size_t { return defineArrays_.Contains(member) ? value : 0; };
+    TDrawn& drawn = Change();
+    const auto sizeOf = [&](TZylArray member) -> std::size_t {
+        return drawn.DefineArrays.Contains(member) ? value : 0;
+    };
     // All the memory comes first, so that running out of it leaves the arrays alike in length.
-    ForEachArray([&](auto& array, TZylArray member, const auto&) {
+    ForEachArray(drawn, [&](auto& array, TZylArray member, const auto&) {
         if (sizeOf(member) > array.capacity()) array.reserve(std::max(sizeOf(member), 2 * array.capacity()));
     });
-    ForEachArray([&](auto& array, TZylArray member, const auto& blank) {
+    ForEachArray(drawn, [&](auto& array, TZylArray member, const auto& blank) {
         array.resize(sizeOf(member), blank);
         if (array.empty()) array.shrink_to_fit();
     });
-    size_ = value;
-    ++drawRevision_;
-    if (count_ > size_) {
-        count_ = size_;
+    drawn.Size = value;
+    if (drawn.Count > value) {
+        drawn.Count = value;
         Revise();
     }
+}
+
+std::size_t TZylPrimitivePoints::Bytes() const {
+    std::size_t bytes = 0;
+    const auto add = [&](const auto& array) { bytes += array.size() * sizeof(array[0]); };
+    for (const auto& vectors : drawn_->Vectors) add(vectors);
+    add(drawn_->Colors);
+    add(drawn_->EdgeFlags);
+    add(flags_);
+    return bytes;
 }
 
 void TZylPrimitivePoints::SetCount(int value) {
     if (value < 0) return;
     SetSize(value);
-    count_ = value;
+    Change().Count = value;
 }
 
 void TZylPrimitivePoints::SetDefineArrays(TZylArrays value) {
-    if (!Store(defineArrays_, value)) return;
+    if (value == DefineArrays()) return;
+    Change().DefineArrays = value;
     Revise();
-    SetSize(size_);
+    SetSize(Size());
 }
 
 void TZylPrimitivePoints::SetRenderArrays(TZylArrays value) {
-    if (!Store(renderArrays_, value)) return;
-    handOver_ = 0;
-    ++drawRevision_;
+    if (value != RenderArrays()) Change().RenderArrays = value;
 }
 
 void TZylPrimitivePoints::MakeRoom(int more) {
-    const int missing = CheckedPointCount(static_cast<double>(count_) + more) - size_;
-    if (missing > 0) SetSize(std::min(size_ + GrowthFor(missing), kMaxMeshPoints));
+    const int missing = CheckedPointCount(static_cast<double>(Count()) + more) - Size();
+    if (missing > 0) SetSize(std::min(Size() + GrowthFor(missing), kMaxMeshPoints));
 }
 
 int TZylPrimitivePoints::Append() {
-    if (count_ == size_) MakeRoom(1);
-    ++drawRevision_;
-    return count_++;
+    if (Count() == Size()) MakeRoom(1);
+    return Change().Count++;
 }
 
 int TZylPrimitivePoints::Add(double x, double y, double z) {
-    if (!defineArrays_.Contains(daVertex)) return -1;
+    if (!DefineArrays().Contains(daVertex)) return -1;
     const int i = Append();
-    vectors_[daVertex][i] = {x, y, z};
+    Change().Vectors[daVertex][i] = {x, y, z};
     return i;
 }
 
@@ -99,7 +108,8 @@ int TZylPrimitivePoints::Add(const TZylMathVector& position, const TZylMathVecto
                              const TZylMathVector& texture) {
     const std::array values{position, normal, texture};  // they may lie in the arrays that are about to move
     const int i = Append();
-    for (const TZylArray member : {daVertex, daNormal, daTexture}) Put(vectors_[member], i, values[member]);
+    TDrawn& drawn = Change();
+    for (const TZylArray member : {daVertex, daNormal, daTexture}) Put(drawn.Vectors[member], i, values[member]);
     return i;
 }
 
@@ -110,60 +120,62 @@ int TZylPrimitivePoints::Add(const TZylPointItem& item) {
 }
 
 int TZylPrimitivePoints::Add(const TZylPrimitivePoints& other) {
-    const int first = count_, added = other.count_;
+    const int first = Count(), added = other.Count();
     MakeRoom(added);
+    TDrawn& drawn = Change();
     const auto append = [&](auto& to, const auto& from) {
         if (!to.empty() && !from.empty()) std::copy_n(from.begin(), added, to.begin() + first);
     };
-    for (const TZylArray member : {daVertex, daNormal, daTexture}) append(vectors_[member], other.vectors_[member]);
-    append(colors_, other.colors_);
-    append(edgeFlags_, other.edgeFlags_);
-    count_ += added;
-    ++drawRevision_;
+    for (const TZylArray member : {daVertex, daNormal, daTexture})
+        append(drawn.Vectors[member], other.drawn_->Vectors[member]);
+    append(drawn.Colors, other.drawn_->Colors);
+    append(drawn.EdgeFlags, other.drawn_->EdgeFlags);
+    drawn.Count += added;
     return first;
 }
 
 void TZylPrimitivePoints::Delete(int start, int num) {
-    if (start < 0 || start >= count_ || num <= 0) return;
-    num = std::min(num, count_ - start);
-    ForEachArray([&](auto& array, TZylArray, const auto&) {
-        if (!array.empty()) std::shift_left(array.begin() + start, array.begin() + count_, num);
+    if (start < 0 || start >= Count() || num <= 0) return;
+    TDrawn& drawn = Change();
+    num = std::min(num, drawn.Count - start);
+    ForEachArray(drawn, [&](auto& array, TZylArray, const auto&) {
+        if (!array.empty()) std::shift_left(array.begin() + start, array.begin() + drawn.Count, num);
     });
-    count_ -= num;
+    drawn.Count -= num;
     Revise();
-    ++drawRevision_;
 }
 
 bool TZylPrimitivePoints::HasVector(int i, int arrayType) const {
-    return Has(vectors_, arrayType) && Has(vectors_[arrayType], i);
+    return Has(drawn_->Vectors, arrayType) && Has(drawn_->Vectors[arrayType], i);
 }
 
 TZylMathVector TZylPrimitivePoints::GetVector(int i, int arrayType) const {
-    return HasVector(i, arrayType) ? vectors_[arrayType][i] : ZEROVEC;
+    return HasVector(i, arrayType) ? drawn_->Vectors[arrayType][i] : ZEROVEC;
 }
 
 void TZylPrimitivePoints::SetVector(int i, int arrayType, const TZylMathVector& v) {
     if (!HasVector(i, arrayType)) return;
+    auto& vectors = Change().Vectors;
     const int bit = arrayType == daVertex ? SharedPosition : SharedNormal;
-    if (arrayType != daTexture && renderArrays_.Contains(daFlag) && GetFlag(i, bit)) {
+    if (arrayType != daTexture && RenderArrays().Contains(daFlag) && GetFlag(i, bit)) {
         const TZylMathVector place = GetVector(i);
         for (int j = 0; j < std::ssize(Positions()); ++j)
-            if (GetFlag(j, bit) && Coincide(vectors_[daVertex][j], place)) vectors_[arrayType][j] = v;
+            if (GetFlag(j, bit) && Coincide(vectors[daVertex][j], place)) vectors[arrayType][j] = v;
     }
-    vectors_[arrayType][i] = v;
+    vectors[arrayType][i] = v;
     if (arrayType == daVertex) Revise();
-    ++drawRevision_;
 }
 
 double TZylPrimitivePoints::GetValues(int i, int coord, int arrayType) const {
-    if (arrayType == daColor) return Has(colors_, i) && Has(colors_[i], coord) ? colors_[i][coord] : 0;
+    const auto& colors = drawn_->Colors;
+    if (arrayType == daColor) return Has(colors, i) && Has(colors[i], coord) ? colors[i][coord] : 0;
     return Has(kAxes, coord) ? GetVector(i, arrayType).*kAxes[coord] : 0;
 }
 
 void TZylPrimitivePoints::SetValues(int i, int coord, int arrayType, double value) {
     if (arrayType == daColor) {
-        ++drawRevision_;
-        if (Has(colors_, i)) Put(colors_[i], coord, static_cast<float>(value));
+        if (Has(drawn_->Colors, i) && Has(drawn_->Colors[i], coord))
+            Change().Colors[i][coord] = static_cast<float>(value);
     } else if (Has(kAxes, coord)) {
         TZylMathVector v = GetVector(i, arrayType);
         v.*kAxes[coord] = value;
@@ -186,19 +198,19 @@ void TZylPrimitivePoints::SetShared(int i, bool normal, bool position) {
     SetFlag(i, SharedPosition, position);
 }
 
-bool TZylPrimitivePoints::GetEdgeFlag(int i) const { return !Has(InUse(edgeFlags_), i) || edgeFlags_[i] != 0; }
+bool TZylPrimitivePoints::GetEdgeFlag(int i) const { return !Has(EdgeFlags(), i) || EdgeFlags()[i] != 0; }
 
 void TZylPrimitivePoints::SetEdgeFlag(int i, bool value) {
-    ++drawRevision_;
-    if (i < count_) Put(edgeFlags_, i, value ? kEdge : 0);
+    if (Has(EdgeFlags(), i)) Change().EdgeFlags[i] = value ? kEdge : 0;
 }
 
 void TZylPrimitivePoints::GetPoint(int i, TZylPointItem& item) const {
-    if (HasVector(i, daVertex)) item.Point().SetAsMathVector(vectors_[daVertex][i]);
-    if (HasVector(i, daNormal)) item.Normal().SetAsMathVector(vectors_[daNormal][i]);
-    if (HasVector(i, daTexture)) item.Texture().SetAsMathVector(vectors_[daTexture][i]);
-    if (Has(colors_, i)) item.Color().SetParams(colors_[i]);
-    if (Has(edgeFlags_, i)) item.SetEdgeFlag(edgeFlags_[i] != 0);
+    const TDrawn& drawn = *drawn_;
+    if (HasVector(i, daVertex)) item.Point().SetAsMathVector(drawn.Vectors[daVertex][i]);
+    if (HasVector(i, daNormal)) item.Normal().SetAsMathVector(drawn.Vectors[daNormal][i]);
+    if (HasVector(i, daTexture)) item.Texture().SetAsMathVector(drawn.Vectors[daTexture][i]);
+    if (Has(drawn.Colors, i)) item.Color().SetParams(drawn.Colors[i]);
+    if (Has(drawn.EdgeFlags, i)) item.SetEdgeFlag(drawn.EdgeFlags[i] != 0);
     if (Has(flags_, i)) item.SetFlag(flags_[i]);
 }
 
@@ -208,18 +220,17 @@ void TZylPrimitivePoints::SetPoint(int i, const TZylPointItem& item) {
 }
 
 void TZylPrimitivePoints::StoreItem(int i, const TZylPointItem& item) {
-    ++drawRevision_;
-    Put(vectors_[daVertex], i, item.Point().AsMathVector());
-    Put(vectors_[daNormal], i, item.Normal().AsMathVector());
-    Put(vectors_[daTexture], i, item.Texture().AsMathVector());
-    if (Has(colors_, i)) colors_[i] = item.Color().GetParams();
-    Put(edgeFlags_, i, item.EdgeFlag() ? kEdge : 0);
+    TDrawn& drawn = Change();
+    Put(drawn.Vectors[daVertex], i, item.Point().AsMathVector());
+    Put(drawn.Vectors[daNormal], i, item.Normal().AsMathVector());
+    Put(drawn.Vectors[daTexture], i, item.Texture().AsMathVector());
+    if (Has(drawn.Colors, i)) drawn.Colors[i] = item.Color().GetParams();
+    Put(drawn.EdgeFlags, i, item.EdgeFlag() ? kEdge : 0);
     Put(flags_, i, static_cast<std::uint8_t>(item.Flag()));
 }
 
 void TZylPrimitivePoints::CopyPoint(int from, int to) {
-    ++drawRevision_;
-    ForEachArray([&](auto& array, TZylArray, const auto&) {
+    ForEachArray(Change(), [&](auto& array, TZylArray, const auto&) {
         if (Has(array, from)) Put(array, to, array[from]);
     });
     Revise();
@@ -229,24 +240,14 @@ bool TZylPrimitivePoints::EqualPos(int i, int j) const { return Coincide(GetVect
 
 std::span<TZylMathVector> TZylPrimitivePoints::EditPositions() {
     Revise();
-    ++drawRevision_;
-    return InUse(vectors_[daVertex]);
+    return InUse(Change().Vectors[daVertex]);
 }
 
-std::span<TZylMathVector> TZylPrimitivePoints::EditNormals() {
-    ++drawRevision_;
-    return InUse(vectors_[daNormal]);
-}
+std::span<TZylMathVector> TZylPrimitivePoints::EditNormals() { return InUse(Change().Vectors[daNormal]); }
 
-std::span<TZylMathVector> TZylPrimitivePoints::EditTexCoords() {
-    ++drawRevision_;
-    return InUse(vectors_[daTexture]);
-}
+std::span<TZylMathVector> TZylPrimitivePoints::EditTexCoords() { return InUse(Change().Vectors[daTexture]); }
 
-std::span<TZylColorParams> TZylPrimitivePoints::EditColors() {
-    ++drawRevision_;
-    return InUse(colors_);
-}
+std::span<TZylColorParams> TZylPrimitivePoints::EditColors() { return InUse(Change().Colors); }
 
 std::span<std::uint8_t> TZylPrimitivePoints::EditFlags() {
     Revise();
@@ -254,11 +255,14 @@ std::span<std::uint8_t> TZylPrimitivePoints::EditFlags() {
 }
 
 void TZylPrimitivePoints::ClearArrays(TZylArrays arrays) {
-    ForEachArray([&]<class Entry>(std::vector<Entry>& array, TZylArray member, const Entry&) {
+    const auto clear = [&]<class Entry>(std::vector<Entry>& array, TZylArray member, const Entry&) {
         if (arrays.Contains(member)) std::ranges::fill(array, Entry{});
-    });
+    };
+    if (arrays == TZylArrays{daFlag})
+        clear(flags_, daFlag, std::uint8_t{0});
+    else
+        ForEachArray(Change(), clear);
     Revise();
-    ++drawRevision_;
 }
 
 void TZylPrimitivePoints::LiftPoint(int i, double distance) {
@@ -275,7 +279,7 @@ void TZylPrimitivePoints::MovePoints(double x, double y, double z) {
 
 void TZylPrimitivePoints::HandOver(const std::array<const float*, 3>& singles) {
     TKnownState& known = TKnownState::Current();
-    const TZylArrays drawn = renderArrays_ * defineArrays_;
+    const TZylArrays drawn = RenderArrays() * DefineArrays();
     unsigned arrays = 0;
     for (const auto& [member, array] : {std::pair(daNormal, caNormal),
                                         {daTexture, caTexCoord},
@@ -286,13 +290,14 @@ void TZylPrimitivePoints::HandOver(const std::array<const float*, 3>& singles) {
     handOver_ = known.UseClientArrays(arrays);
     const auto point = [&](TZylArray member, TClientArray array) {
         if (drawn.Contains(member))
-            known.PointClientArray(array, singles[member], reinterpret_cast<const double*>(vectors_[member].data()));
+            known.PointClientArray(array, singles[member],
+                                   reinterpret_cast<const double*>(drawn_->Vectors[member].data()));
     };
     point(daNormal, caNormal);
     SetCapability(GL_TEXTURE_2D, drawn.Contains(daTexture));
     point(daTexture, caTexCoord);
-    if (drawn.Contains(daColor)) glColorPointer(4, GL_FLOAT, 0, colors_.data());
-    if (drawn.Contains(daEdgeFlag)) glEdgeFlagPointer(0, edgeFlags_.data());
+    if (drawn.Contains(daColor)) glColorPointer(4, GL_FLOAT, 0, drawn_->Colors.data());
+    if (drawn.Contains(daEdgeFlag)) glEdgeFlagPointer(0, drawn_->EdgeFlags.data());
     point(daVertex, caVertex);
 }
 
@@ -305,11 +310,11 @@ void TZylPrimitivePoints::Keep() { TKnownState::Current().KeepClientArrays(); }
 void TZylPrimitivePoints::Assign(const TPersistent* source) {
     const auto* const other = dynamic_cast<const TZylPrimitivePoints*>(source);
     if (!other || other == this) return;
-    SetDefineArrays(other->defineArrays_);
-    SetRenderArrays(other->renderArrays_);
-    SetSize(std::max(other->size_, count_));
+    SetDefineArrays(other->DefineArrays());
+    SetRenderArrays(other->RenderArrays());
+    SetSize(std::max(other->Size(), Count()));
     TZylPointItem item;
-    for (int i = 0; i < other->count_; ++i) {
+    for (int i = 0; i < other->Count(); ++i) {
         other->GetPoint(i, item);
         Add(item);
     }
@@ -318,12 +323,12 @@ void TZylPrimitivePoints::Assign(const TPersistent* source) {
 void TZylPrimitivePoints::WriteValues(IZylExchange& exchange) {
     TZylPointItem item;
     bool tinted = false;
-    for (int i = 0; i < count_; ++i) {
+    for (int i = 0; i < Count(); ++i) {
         GetPoint(i, item);
         item.WriteComp(exchange, "Point");
         tinted = tinted || IsTinted(item);
     }
-    const bool drawn = renderArrays_.Contains(daColor) && !Colors().empty();
+    const bool drawn = RenderArrays().Contains(daColor) && !Colors().empty();
     if (drawn != tinted) exchange.addtag("DrawColors", drawn, tinted);
 }
 
@@ -335,16 +340,16 @@ void TZylPrimitivePoints::ReadValues(IZylExchange& exchange) {
 }
 
 void TZylPrimitivePoints::Introduce(TZylArray member) {
-    if (defineArrays_.Contains(member)) return;
+    if (DefineArrays().Contains(member)) return;
     Define({member});
-    SetRenderArrays(renderArrays_ + TZylArrays{member});
+    SetRenderArrays(RenderArrays() + TZylArrays{member});
 }
 
 TZylExchangeable* TZylPrimitivePoints::ReadComp(IZylExchange& exchange, const TXMLTag& tag) {
     if (tag.Name != "Point") return nullptr;
-    if (count_ == kMaxMeshPoints) {
+    if (Count() == kMaxMeshPoints) {
         if (!std::exchange(overflowReported_, true))
-            exchange.Error(mlError, "The points after the first " + std::to_string(count_) + " are skipped.");
+            exchange.Error(mlError, "The points after the first " + std::to_string(Count()) + " are skipped.");
         return nullptr;
     }
     if (!itemRead_) itemRead_ = std::make_unique<TZylPointItem>();

@@ -1,6 +1,7 @@
 #include "objects/ZylPrimitiveObj.h"
 
 #include <algorithm>
+#include <bit>
 #include <unordered_map>
 
 #include "core/ZylAttr.h"
@@ -28,8 +29,11 @@ GLenum RunMode(int type) {
     return type >= GL_TRIANGLES && type <= GL_POLYGON ? GL_TRIANGLES : 0;
 }
 
-/// Calls emit(a, b, c) for each triangle of a list of faces, with the corners in the order in which OpenGL splits
-/// the faces, so that each triangle keeps its winding and its last corner is the one that colours a flat face.
+/// Calls emit(a, b, c) for each triangle of a list of faces, as Mesa's software renderer splits the faces: in its
+/// order, each triangle with the winding of its face and, last, the corner that colours a flat face. A quad of a strip
+/// becomes first the triangle of its first pair and then the other one, both ending at its last corner. The order of
+/// two triangles shows where they overlap, and Mesa rasterises a triangle as it does with its first two corners
+/// swapped, but not with its corners turned round. MeshReference pins all of this.
 template <class Emit>
 void ForEachTriangle(int type, std::span<const int> in, Emit emit) {
     const std::size_t n = in.size();
@@ -52,8 +56,8 @@ void ForEachTriangle(int type, std::span<const int> in, Emit emit) {
             break;
         case GL_QUAD_STRIP:
             for (std::size_t k = 0; k + 3 < n; k += 2) {
-                emit(in[k + 2], in[k], in[k + 3]);
                 emit(in[k], in[k + 1], in[k + 3]);
+                emit(in[k + 2], in[k], in[k + 3]);
             }
             break;
         case GL_POLYGON:
@@ -63,26 +67,29 @@ void ForEachTriangle(int type, std::span<const int> in, Emit emit) {
     }
 }
 
-/// Calls emit(a, b, c, d) for each face of a list of faces as a quad that OpenGL splits into the triangles that
-/// ForEachTriangle gives, (a, b, d) and (b, c, d): the quads of strips and lists of quads as they are, and each
-/// other triangle as a quad whose last two corners are one, whose second half covers nothing.
+/// Calls emit(a, b, c, d) for each face of a list of faces as a quad that Mesa splits into the triangles that
+/// ForEachTriangle gives, (a, b, d) and (b, c, d): a list of quads as it is, and each other triangle as a quad whose
+/// last two corners are one, whose second half covers nothing. No quad gives the triangles of a quad of a strip in
+/// their order and with their winding, so a strip is taken triangle by triangle. The first frame of a recording
+/// splits a quad along its other diagonal, into (a, b, c) and (a, c, d), as it does a list of quads of its own, and
+/// then too these quads draw what the lists would.
 template <class Emit>
 void ForEachQuad(int type, std::span<const int> in, Emit emit) {
-    const std::size_t n = in.size();
-    switch (type) {
-        case GL_QUADS:
-            for (std::size_t k = 0; k + 3 < n; k += 4) emit(in[k], in[k + 1], in[k + 2], in[k + 3]);
-            break;
-        case GL_QUAD_STRIP:
-            for (std::size_t k = 0; k + 3 < n; k += 2) emit(in[k + 2], in[k], in[k + 1], in[k + 3]);
-            break;
-        default: ForEachTriangle(type, in, [&](int a, int b, int c) { emit(a, b, c, c); });
-    }
+    if (type != GL_QUADS) return ForEachTriangle(type, in, [&](int a, int b, int c) { emit(a, b, c, c); });
+    for (std::size_t k = 0; k + 3 < in.size(); k += 4) emit(in[k], in[k + 1], in[k + 2], in[k + 3]);
 }
+
+/// The indices that a list of points or lines adds to a run of its mode: those of whole primitives only, since a
+/// line that lacks its end would take the next list's first point.
+std::span<const int> WholePrimitives(const TZylPrimitiveArray& list) {
+    return list.Indices().first(list.Type() == GL_LINES ? list.Count() / 2 * 2 : list.Count());
+}
+
+bool HoldsQuads(const TZylPrimitiveArray& list) { return list.Type() == GL_QUADS && list.Count() >= 4; }
 
 /// The indices that a list adds to a run of the mode.
 std::size_t RunIndices(GLenum mode, const TZylPrimitiveArray& list) {
-    if (mode != GL_TRIANGLES) return list.Count();
+    if (mode != GL_TRIANGLES) return WholePrimitives(list).size();
     std::size_t count = 0;
     ForEachTriangle(list.Type(), list.Indices(), [&](int, int, int) { count += 3; });
     return count;
@@ -121,7 +128,8 @@ struct TZylPrimitiveObj::TLook {
 /// The enabled lists as a painting view draws them. Neighbours that look alike make a run, which is drawn in one call
 /// of its mode from indices of its own where it holds more than one list; the others are drawn one by one. The
 /// vectors are drawn from copies in single precision, which OpenGL reads without converting them and which round
-/// as its own conversion does. Meshes that draw the same share one shape, and so one copy in the cache.
+/// as Mesa's own conversion does (MeshReference). Meshes that draw the same share one shape, and so one copy in the
+/// cache.
 struct TZylPrimitiveObj::TDrawRecord {
     /// A look as the record keeps it. Its links become null where those of the list do, and any other change of
     /// the list's links makes a new record, so it tells the list's look without reading the list.
@@ -145,6 +153,10 @@ struct TZylPrimitiveObj::TDrawRecord {
         bool Merged = false;
         /// In the shape's indices. A run of faces that takes fewer indices as quads has them after all the others.
         std::size_t Offset = 0, Count = 0, QuadOffset = 0, QuadCount = 0;
+        /// Has a quad of a list of quads. The first frame of a recording draws a list's vertices without its indices,
+        /// and there Mesa splits a quad along the other diagonal than in the replays: only quads draw such a run as
+        /// its lists would in both (MeshReference).
+        bool HoldsQuads = false;
 
         bool operator==(const TRun&) const = default;
     };
@@ -160,7 +172,16 @@ struct TZylPrimitiveObj::TDrawRecord {
 
         bool operator==(const TShape&) const = default;
         const void* IndicesAt(std::size_t offset) const {
-            return Short.empty() ? static_cast<const void*>(&Long[offset]) : &Short[offset];
+            return Long.empty() ? static_cast<const void*>(Short.data() + offset) : Long.data() + offset;
+        }
+        /// Draws a merged run in one call, unless in a recording only its lists can draw it as they would alone.
+        bool Draw(const TRun& run, bool recording) const {
+            const bool quads = run.QuadCount != 0;
+            if (recording && run.HoldsQuads && !quads) return false;
+            glDrawElements(quads ? GL_QUADS : run.Mode, static_cast<GLsizei>(quads ? run.QuadCount : run.Count),
+                           Long.empty() ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                           IndicesAt(quads ? run.QuadOffset : run.Offset));
+            return true;
         }
         std::array<const float*, 3> SinglesData() const {
             return {Singles[0].empty() ? nullptr : Singles[0].data(), Singles[1].empty() ? nullptr : Singles[1].data(),
@@ -168,9 +189,11 @@ struct TZylPrimitiveObj::TDrawRecord {
         }
     };
 
+    class TShaping;
+
     /// Is the record made for these lists and points?
     bool Fits(const std::vector<std::unique_ptr<TZylPrimitiveArray>>& lists, const TZylPrimitivePoints& points) {
-        if (PointsRevision != points.DrawRevision() || Revisions.size() != lists.size()) return false;
+        if (!Shape || PointsRevision != points.DrawRevision() || Revisions.size() != lists.size()) return false;
         if (Seen == TZylPrimitiveArray::LatestRevision()) return true;
         for (std::size_t i = 0; i < lists.size(); ++i)
             if (lists[i]->Revision() != Revisions[i]) return false;
@@ -178,52 +201,11 @@ struct TZylPrimitiveObj::TDrawRecord {
         return true;
     }
 
-    /// The shape that another mesh already draws, if it is the same, or else this one.
-    static std::shared_ptr<const TShape> Share(TShape&& shape) {
-        std::size_t hash = 14695981039346656037U;
-        for (const TRun& run : shape.Runs) {
-            const std::size_t fields[] = {static_cast<std::size_t>(run.First),
-                                          static_cast<std::size_t>(run.Last),
-                                          run.Mode,
-                                          run.Merged,
-                                          run.Offset,
-                                          run.Count,
-                                          run.QuadOffset,
-                                          run.QuadCount};
-            HashInto(hash, std::span<const std::size_t>(fields));
-        }
-        HashInto(hash, std::span<const std::uint16_t>(shape.Short));
-        HashInto(hash, std::span<const GLuint>(shape.Long));
-        for (const auto& singles : shape.Singles) HashInto(hash, std::span<const float>(singles));
-        shape.Hash = hash;
-
-        static std::unordered_multimap<std::size_t, std::weak_ptr<const TShape>> shapes;
-        static std::size_t kept = 0;
-        const auto [from, to] = shapes.equal_range(hash);
-        for (auto known = from; known != to; ++known)
-            if (auto found = known->second.lock(); found && *found == shape) return found;
-        auto made = std::make_shared<const TShape>(std::move(shape));
-        shapes.emplace(hash, made);
-        if (shapes.size() > 2 * kept + 64) {
-            std::erase_if(shapes, [](const auto& entry) { return entry.second.expired(); });
-            kept = shapes.size();
-        }
-        return made;
-    }
+    /// Makes the record anew for the mesh as it is.
+    void Make(const TZylPrimitiveObj& mesh);
 
     /// The look of run k of the shape. The first is kept apart, so that a mesh of one look reads no more memory.
     TLook LookOf(std::size_t k) const { return k == 0 ? FirstLook->Get() : LaterLooks[k - 1].Get(); }
-    void KeepLooks(const TZylPrimitiveObj& mesh, const std::vector<TRun>& runs) {
-        FirstLook.reset();
-        LaterLooks.clear();
-        for (const TRun& run : runs) {
-            const TLook look(*mesh.lists_[run.First]);
-            if (FirstLook)
-                LaterLooks.emplace_back(look);
-            else
-                FirstLook.emplace(look);
-        }
-    }
 
     std::shared_ptr<const TShape> Shape;
     std::optional<TKeptLook> FirstLook;
@@ -231,8 +213,213 @@ struct TZylPrimitiveObj::TDrawRecord {
     std::vector<std::uint64_t> Revisions;
     std::uint64_t Seen = 0;
     std::uint64_t PointsRevision = 0;
+
+private:
+    void KeepRevisions(const TZylPrimitiveObj& mesh);
+    void KeepLooks(const TZylPrimitiveObj& mesh, const std::vector<TRun>& runs);
+    static std::size_t HashOf(const TShape& shape);
+    /// The shape that another mesh already draws, if it is the same, or else this one.
+    static std::shared_ptr<const TShape> Share(TShape&& shape);
 };
 
+/// Makes the shape of a mesh, step by step. The indices of its merged runs and the copies of its vectors may make the
+/// mesh larger by half at most; the copies come after the indices of the runs, and the quads after both.
+class TZylPrimitiveObj::TDrawRecord::TShaping {
+public:
+    explicit TShaping(const TZylPrimitiveObj& mesh)
+        : mesh_(mesh), short_(mesh.points_.Count() <= 0x10000), budget_(BytesOf(mesh) / 2) {}
+
+    TShape Make() && {
+        FindRuns();
+        KeepToBudget();
+        CopyVectors();
+        AddIndices();
+        AddQuads();
+        return std::move(shape_);
+    }
+
+private:
+    static std::size_t BytesOf(const TZylPrimitiveObj& mesh) {
+        std::size_t bytes = mesh.points_.Bytes();
+        for (const auto& list : mesh.lists_) bytes += list->Bytes();
+        return bytes;
+    }
+
+    /// The active lists in runs of neighbours that look alike and can be drawn in one call of a mode.
+    void FindRuns() {
+        for (int i = 0; i < mesh_.PrimitiveCount(); ++i) {
+            const TZylPrimitiveArray& list = *mesh_.lists_[i];
+            if (!mesh_.Active(list)) continue;
+            const GLenum mode = RunMode(list.Type());
+            TRun* const last = shape_.Runs.empty() ? nullptr : &shape_.Runs.back();
+            if (!last || mode == 0 || last->Mode != mode || TLook(list) != TLook(*mesh_.lists_[last->First])) {
+                shape_.Runs.push_back({.First = i, .Last = i, .Mode = mode, .HoldsQuads = HoldsQuads(list)});
+                continue;
+            }
+            if (!last->Merged) merged_ += RunIndices(mode, *mesh_.lists_[last->First]);
+            merged_ += RunIndices(mode, list);
+            last->Last = i;
+            last->Merged = true;
+            last->HoldsQuads = last->HoldsQuads || HoldsQuads(list);
+        }
+    }
+
+    /// When the indices of the merged runs alone take more than the budget, every list is drawn on its own.
+    void KeepToBudget() {
+        if (merged_ * IndexBytes() <= budget_) return;
+        for (TRun& run : shape_.Runs) run.Merged = false;
+        merged_ = 0;
+    }
+
+    void CopyVectors() {
+        const TZylPrimitivePoints& points = mesh_.points_;
+        const TZylArrays copied =
+            points.RenderArrays() * points.DefineArrays() * TZylArrays{daVertex, daNormal, daTexture};
+        const std::size_t bytes = points.Count() * std::popcount(copied.Bits()) * 3 * sizeof(float);
+        if (merged_ * IndexBytes() + bytes > budget_) return;
+        copiedBytes_ = bytes;
+        for (const TZylArray member : {daVertex, daNormal, daTexture})
+            if (copied.Contains(member)) shape_.Singles[member] = Singles(VectorsOf(points, member));
+    }
+
+    void AddIndices() {
+        for (TRun& run : shape_.Runs) {
+            if (!run.Merged) continue;
+            run.Offset = IndexCount();
+            ForEachList(run, [&](const TZylPrimitiveArray& list) {
+                if (run.Mode != GL_TRIANGLES) return Add(WholePrimitives(list));
+                ForEachTriangle(list.Type(), list.Indices(), [&](int a, int b, int c) { Add({a, b, c}); });
+            });
+            run.Count = IndexCount() - run.Offset;
+            run.Merged = run.Count != 0;  // lists that make nothing are not sent
+        }
+    }
+
+    /// Each run of faces that takes fewer indices as quads has them as quads too, where the budget leaves room.
+    void AddQuads() {
+        const std::size_t withoutQuads = IndexCount();
+        for (TRun& run : shape_.Runs)
+            if (run.Merged && run.Mode == GL_TRIANGLES) AddQuads(run);
+        if (IndexCount() * IndexBytes() + copiedBytes_ <= budget_) return;
+        Cut(withoutQuads);
+        for (TRun& run : shape_.Runs) run.QuadOffset = run.QuadCount = 0;
+    }
+
+    void AddQuads(TRun& run) {
+        run.QuadOffset = IndexCount();
+        ForEachList(run, [&](const TZylPrimitiveArray& list) {
+            ForEachQuad(list.Type(), list.Indices(), [&](int a, int b, int c, int d) { Add({a, b, c, d}); });
+        });
+        run.QuadCount = IndexCount() - run.QuadOffset;
+        if (run.QuadCount < run.Count) return;
+        Cut(run.QuadOffset);
+        run.QuadOffset = run.QuadCount = 0;
+    }
+
+    static std::span<const TZylMathVector> VectorsOf(const TZylPrimitivePoints& points, TZylArray member) {
+        return member == daVertex ? points.Positions() : member == daNormal ? points.Normals() : points.TexCoords();
+    }
+
+    static std::vector<float> Singles(std::span<const TZylMathVector> vectors) {
+        std::vector<float> singles;
+        singles.reserve(vectors.size() * 3);
+        for (const TZylMathVector& v : vectors)
+            singles.insert(singles.end(), {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)});
+        return singles;
+    }
+
+    template <class Visit>
+    void ForEachList(const TRun& run, Visit visit) const {
+        for (int i = run.First; i <= run.Last; ++i)
+            if (mesh_.Active(*mesh_.lists_[i])) visit(*mesh_.lists_[i]);
+    }
+
+    std::size_t IndexBytes() const { return short_ ? 2 : 4; }
+    std::size_t IndexCount() const { return short_ ? shape_.Short.size() : shape_.Long.size(); }
+    void Add(std::span<const int> indices) {
+        if (short_)
+            shape_.Short.insert(shape_.Short.end(), indices.begin(), indices.end());
+        else
+            shape_.Long.insert(shape_.Long.end(), indices.begin(), indices.end());
+    }
+    void Add(std::initializer_list<int> indices) { Add(std::span(indices.begin(), indices.size())); }
+    void Cut(std::size_t count) {
+        if (short_)
+            shape_.Short.resize(count);
+        else
+            shape_.Long.resize(count);
+    }
+
+    const TZylPrimitiveObj& mesh_;
+    TShape shape_;
+    /// Are the indices 16 bits wide?
+    bool short_;
+    std::size_t budget_;
+    std::size_t merged_ = 0, copiedBytes_ = 0;
+};
+
+void TZylPrimitiveObj::TDrawRecord::Make(const TZylPrimitiveObj& mesh) {
+    Shape = nullptr;  // let another mesh's shape go first, should this one have shared it
+    KeepRevisions(mesh);
+    TShape shape = TShaping(mesh).Make();
+    KeepLooks(mesh, shape.Runs);
+    Shape = Share(std::move(shape));
+}
+
+void TZylPrimitiveObj::TDrawRecord::KeepRevisions(const TZylPrimitiveObj& mesh) {
+    PointsRevision = mesh.points_.DrawRevision();
+    Seen = TZylPrimitiveArray::LatestRevision();
+    Revisions.clear();
+    for (const auto& list : mesh.lists_) Revisions.push_back(list->Revision());
+}
+
+void TZylPrimitiveObj::TDrawRecord::KeepLooks(const TZylPrimitiveObj& mesh, const std::vector<TRun>& runs) {
+    FirstLook.reset();
+    LaterLooks.clear();
+    for (const TRun& run : runs) {
+        const TLook look(*mesh.lists_[run.First]);
+        if (FirstLook)
+            LaterLooks.emplace_back(look);
+        else
+            FirstLook.emplace(look);
+    }
+}
+
+std::size_t TZylPrimitiveObj::TDrawRecord::HashOf(const TShape& shape) {
+    std::size_t hash = 14695981039346656037U;
+    for (const TRun& run : shape.Runs) {
+        const std::size_t fields[] = {static_cast<std::size_t>(run.First),
+                                      static_cast<std::size_t>(run.Last),
+                                      run.Mode,
+                                      run.Merged,
+                                      run.Offset,
+                                      run.Count,
+                                      run.QuadOffset,
+                                      run.QuadCount,
+                                      run.HoldsQuads};
+        HashInto(hash, std::span<const std::size_t>(fields));
+    }
+    HashInto(hash, std::span<const std::uint16_t>(shape.Short));
+    HashInto(hash, std::span<const GLuint>(shape.Long));
+    for (const auto& singles : shape.Singles) HashInto(hash, std::span<const float>(singles));
+    return hash;
+}
+
+std::shared_ptr<const TZylPrimitiveObj::TDrawRecord::TShape> TZylPrimitiveObj::TDrawRecord::Share(TShape&& shape) {
+    shape.Hash = HashOf(shape);
+    static std::unordered_multimap<std::size_t, std::weak_ptr<const TShape>> shapes;
+    static std::size_t kept = 0;
+    const auto [from, to] = shapes.equal_range(shape.Hash);
+    for (auto known = from; known != to; ++known)
+        if (auto found = known->second.lock(); found && *found == shape) return found;
+    auto made = std::make_shared<const TShape>(std::move(shape));
+    shapes.emplace(made->Hash, made);
+    if (shapes.size() > 2 * kept + 64) {
+        std::erase_if(shapes, [](const auto& entry) { return entry.second.expired(); });
+        kept = shapes.size();
+    }
+    return made;
+}
 TZylPrimitiveObj::TZylPrimitiveObj(TComponent* owner) : TZylObject(owner) {}
 
 TZylPrimitiveObj::~TZylPrimitiveObj() = default;
@@ -366,10 +553,9 @@ void TZylPrimitiveObj::DoRender(TZylCustomView* view) {
     }
     if (Abandoned(watch, this, view)) return;
     TZylObject::DoRender(view);
-    const bool painting = view && view->Painting();
-    points_.HandOver(painting ? DrawRecord().Shape->SinglesData() : std::array<const float*, 3>{});
+    HandOverPoints();
     const TScopeExit keep([] { TZylPrimitivePoints::Keep(); });
-    if (painting)
+    if (view && view->Painting())
         DrawRuns(view);
     else
         DrawEachList(view);
@@ -395,15 +581,9 @@ void TZylPrimitiveObj::DrawRuns(TZylCustomView* view) {
             inForce = look;
         }
         // Where faces are not filled, the edges inside a merged face would show, which OpenGL leaves out.
-        if (run.Merged && (run.Mode != GL_TRIANGLES || TKnownState::Current().PolygonsFilled())) {
-            // The first frame of a recording draws the list's vertices without their indices, and there Mesa's
-            // software renderer splits a quad along its other diagonal.
-            const bool quads = run.QuadCount != 0 && !TZylDisplayList::Recording();
-            glDrawElements(quads ? GL_QUADS : run.Mode, static_cast<GLsizei>(quads ? run.QuadCount : run.Count),
-                           shape.Short.empty() ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                           shape.IndicesAt(quads ? run.QuadOffset : run.Offset));
+        if (run.Merged && (run.Mode != GL_TRIANGLES || TKnownState::Current().PolygonsFilled()) &&
+            shape.Draw(run, TZylDisplayList::Recording()))
             continue;
-        }
         for (int i = run.First; i <= run.Last; ++i)
             if (Active(*lists_[i])) lists_[i]->ProceedDirectRendering();
     }
@@ -428,119 +608,12 @@ void TZylPrimitiveObj::DrawEachList(TZylCustomView* view) {
     }
 }
 
+void TZylPrimitiveObj::HandOverPoints() { points_.HandOver(DrawRecord().Shape->SinglesData()); }
+
 const TZylPrimitiveObj::TDrawRecord& TZylPrimitiveObj::DrawRecord() {
-    if (drawRecord_ && drawRecord_->Fits(lists_, points_)) return *drawRecord_;
     if (!drawRecord_) drawRecord_ = std::make_unique<TDrawRecord>();
-    TDrawRecord& record = *drawRecord_;
-    record.Shape = nullptr;  // let another mesh's shape go first, should this one have shared it
-    record.PointsRevision = points_.DrawRevision();
-    record.Seen = TZylPrimitiveArray::LatestRevision();
-    record.Revisions.clear();
-    for (const auto& list : lists_) record.Revisions.push_back(list->Revision());
-
-    TDrawRecord::TShape shape;
-    std::size_t merged = 0, listBytes = 0;
-    for (int i = 0; i < PrimitiveCount(); ++i) {
-        const TZylPrimitiveArray& list = *lists_[i];
-        listBytes += list.Size() * sizeof(int);
-        if (!Active(list)) continue;
-        TDrawRecord::TRun* last = shape.Runs.empty() ? nullptr : &shape.Runs.back();
-        const GLenum mode = RunMode(list.Type());
-        if (last && mode != 0 && last->Mode == mode && TLook(list) == TLook(*lists_[last->First])) {
-            if (!last->Merged) merged += RunIndices(mode, *lists_[last->First]);
-            last->Last = i;
-            last->Merged = true;
-            merged += RunIndices(mode, list);
-        } else {
-            shape.Runs.push_back({.First = i, .Last = i, .Mode = mode});
-        }
-    }
-
-    // The copies may make the mesh larger by half at most.
-    const bool small = points_.Count() <= 0x10000;
-    const TZylArrays drawn = points_.RenderArrays() * points_.DefineArrays();
-    const std::size_t vectors = drawn.Contains(daVertex) + drawn.Contains(daNormal) + drawn.Contains(daTexture);
-    const TZylArrays defined = points_.DefineArrays();
-    const std::size_t pointBytes =
-        points_.Size() *
-        (sizeof(TZylMathVector) *
-             (defined.Contains(daVertex) + defined.Contains(daNormal) + defined.Contains(daTexture)) +
-         sizeof(TZylColorParams) * defined.Contains(daColor) + defined.Contains(daEdgeFlag) + defined.Contains(daFlag));
-    const std::size_t budget = (pointBytes + listBytes) / 2, mergedBytes = merged * (small ? 2 : 4);
-    if (mergedBytes > budget) {
-        for (TDrawRecord::TRun& run : shape.Runs) run.Merged = false;
-        merged = 0;
-    }
-    const std::size_t singlesBytes = points_.Count() * vectors * 3 * sizeof(float);
-    const bool singles = merged * (small ? 2 : 4) + singlesBytes <= budget;
-    if (singles) {
-        for (const TZylArray member : {daVertex, daNormal, daTexture}) {
-            if (!drawn.Contains(member)) continue;
-            const std::span<const TZylMathVector> values = member == daVertex   ? points_.Positions()
-                                                           : member == daNormal ? points_.Normals()
-                                                                                : points_.TexCoords();
-            std::vector<float>& singles = shape.Singles[member];
-            singles.reserve(values.size() * 3);
-            for (const TZylMathVector& v : values)
-                singles.insert(singles.end(),
-                               {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)});
-        }
-    }
-
-    const auto indices = [&] { return small ? shape.Short.size() : shape.Long.size(); };
-    const auto add = [&](int index) {
-        if (small)
-            shape.Short.push_back(static_cast<std::uint16_t>(index));
-        else
-            shape.Long.push_back(static_cast<GLuint>(index));
-    };
-    const auto cut = [&](std::size_t count) {
-        if (small)
-            shape.Short.resize(count);
-        else
-            shape.Long.resize(count);
-    };
-    const auto forEachActive = [&](const TDrawRecord::TRun& run, auto visit) {
-        for (int i = run.First; i <= run.Last; ++i)
-            if (Active(*lists_[i])) visit(*lists_[i]);
-    };
-    for (TDrawRecord::TRun& run : shape.Runs) {
-        if (!run.Merged) continue;
-        run.Offset = indices();
-        forEachActive(run, [&](const TZylPrimitiveArray& list) {
-            if (run.Mode == GL_TRIANGLES)
-                ForEachTriangle(list.Type(), list.Indices(), [&](int a, int b, int c) {
-                    for (const int index : {a, b, c}) add(index);
-                });
-            else
-                for (const int index : list.Indices()) add(index);
-        });
-        run.Count = indices() - run.Offset;
-    }
-
-    // After all of them, each run of faces that takes fewer indices as quads has them as quads too, where the mesh
-    // has room for them.
-    const std::size_t withoutQuads = indices();
-    for (TDrawRecord::TRun& run : shape.Runs) {
-        if (!run.Merged || run.Mode != GL_TRIANGLES) continue;
-        run.QuadOffset = indices();
-        forEachActive(run, [&](const TZylPrimitiveArray& list) {
-            ForEachQuad(list.Type(), list.Indices(), [&](int a, int b, int c, int d) {
-                for (const int index : {a, b, c, d}) add(index);
-            });
-        });
-        run.QuadCount = indices() - run.QuadOffset;
-        if (run.QuadCount < run.Count) continue;
-        cut(run.QuadOffset);
-        run.QuadOffset = run.QuadCount = 0;
-    }
-    if (indices() * (small ? 2 : 4) + (singles ? singlesBytes : 0) > budget) {
-        cut(withoutQuads);
-        for (TDrawRecord::TRun& run : shape.Runs) run.QuadOffset = run.QuadCount = 0;
-    }
-    record.KeepLooks(*this, shape.Runs);
-    record.Shape = TDrawRecord::Share(std::move(shape));
-    return record;
+    if (!drawRecord_->Fits(lists_, points_)) drawRecord_->Make(*this);
+    return *drawRecord_;
 }
 
 bool TZylPrimitiveObj::RenderLook(TZylCustomView* view, int listIndex) {
@@ -567,10 +640,9 @@ bool TZylPrimitiveObj::RenderLook(TZylCustomView* view, const TLook& look) {
     return true;
 }
 
-void TZylPrimitiveObj::PrepareToDraw(TZylCustomView* view, const TLook& look) {
+void TZylPrimitiveObj::PrepareToDraw(TZylCustomView*, const TLook& look) {
     // A part's render may have drawn another mesh, which has taken the arrays.
-    if (!points_.HandedOver())
-        points_.HandOver(view && view->Painting() ? DrawRecord().Shape->SinglesData() : std::array<const float*, 3>{});
+    if (!points_.HandedOver()) HandOverPoints();
     const bool textured = look.Textured && (!look.Texture() || look.Texture()->Shows());
     SetCapability(GL_TEXTURE_2D, textured);
     if (!textured) return;

@@ -73,8 +73,15 @@ void ApplyTexturingPlainly(const TZylPrimitiveArray& list, bool envMapping) {
     SetCapability(GL_TEXTURE_GEN_T, envMapping);
 }
 
+/// Are there indices enough for one primitive of the list's type? A display list that replays a draw of fewer makes
+/// Mesa read past a block of its own, although OpenGL draws nothing of it.
+bool MakesPrimitives(const TZylPrimitiveArray& list) {
+    constexpr int kFewest[] = {1, 2, 2, 2, 3, 3, 3, 4, 4, 3};  // GL_POINTS to GL_POLYGON
+    return list.Count() >= kFewest[list.Type()];
+}
+
 /// A built mesh without handlers, rendered the plain way: each enabled list after its material, its attributes
-/// and its texture, in a draw of its own and, unless the view paints, under a name of its own.
+/// and its texture, in a draw of its own unless it makes nothing and, unless the view paints, under a name of its own.
 void RenderPlainly(TZylPrimitiveObj& mesh, TZylView* view) {
     if (!mesh.Enabled()) return;
     glPushMatrix();
@@ -102,7 +109,7 @@ void RenderPlainly(TZylPrimitiveObj& mesh, TZylView* view) {
         if (list.Textured() && list.Texture()) list.Texture()->Render(view);
         ApplyTexturingPlainly(list, mesh.TextureFlags().EnvMapping());
         if (named) glPushName(view->GetNextID(&mesh, i));
-        glDrawElements(list.Type(), list.Count(), GL_UNSIGNED_INT, list.Indices().data());
+        if (MakesPrimitives(list)) glDrawElements(list.Type(), list.Count(), GL_UNSIGNED_INT, list.Indices().data());
         if (named) glPopName();
     }
     TakeBackArrays();
@@ -115,13 +122,14 @@ void RenderPlainly(TZylPrimitiveObj& mesh, TZylView* view) {
     glPopMatrix();
 }
 
-/// A wavy sheet of points with every kind of list over it, from points and lines to polygons, with both windings,
-/// overlapping one another. Positions, normals, texture coordinates, colours and edge flags all vary.
-void BuildSampler(TZylPrimitiveObj& mesh, unsigned seed) {
-    constexpr int kSide = 9;
-    std::minstd_rand random(seed);
+constexpr int kSide = 9;
+
+/// The point at a column and a row of a sampler's sheet.
+int At(int column, int row) { return row * kSide + column; }
+
+/// A wavy sheet of kSide x kSide points. Positions, normals, texture coordinates, colours and edge flags all vary.
+void AddSheet(TZylPrimitivePoints& points, std::minstd_rand& random) {
     const auto jitter = [&] { return std::uniform_real_distribution(-0.04, 0.04)(random); };
-    TZylPrimitivePoints& points = mesh.Points();
     points.Define({daColor, daEdgeFlag});
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column < kSide; ++column) {
@@ -136,12 +144,18 @@ void BuildSampler(TZylPrimitiveObj& mesh, unsigned seed) {
             points.SetEdgeFlag(point, point % 3 != 0);
         }
     }
-    const auto at = [](int column, int row) { return row * kSide + column; };
+}
+
+/// A sheet with every kind of list over it, from points and lines to polygons, with both windings, overlapping one
+/// another.
+void BuildSampler(TZylPrimitiveObj& mesh, unsigned seed) {
+    std::minstd_rand random(seed);
+    AddSheet(mesh.Points(), random);
     const auto cell = [&](int column, int row) {
-        return std::array{at(column, row), at(column + 1, row), at(column + 1, row + 1), at(column, row + 1)};
+        return std::array{At(column, row), At(column + 1, row), At(column + 1, row + 1), At(column, row + 1)};
     };
     const auto strip = [&](TZylPrimitiveArray& list, int row, int from, int to) {
-        for (int column = from; column <= to; ++column) list.AddIndices({at(column, row + 1), at(column, row)});
+        for (int column = from; column <= to; ++column) list.AddIndices({At(column, row + 1), At(column, row)});
     };
 
     TZylPrimitiveArray& triangles = mesh.NewPrimitiveArray(GL_TRIANGLES);
@@ -163,15 +177,47 @@ void BuildSampler(TZylPrimitiveObj& mesh, unsigned seed) {
     }
     strip(mesh.NewPrimitiveArray(GL_TRIANGLE_STRIP), 5, 0, kSide - 1);
     TZylPrimitiveArray& fan = mesh.NewPrimitiveArray(GL_TRIANGLE_FAN);
-    fan.AddIndices({at(4, 7), at(2, 6), at(3, 6), at(4, 6), at(5, 6), at(6, 6), at(6, 7), at(6, 8), at(4, 8)});
-    mesh.NewPrimitiveArray(GL_POLYGON).AddIndices({at(1, 6), at(2, 7), at(2, 8), at(1, 8), at(0, 7)});
+    fan.AddIndices({At(4, 7), At(2, 6), At(3, 6), At(4, 6), At(5, 6), At(6, 6), At(6, 7), At(6, 8), At(4, 8)});
+    mesh.NewPrimitiveArray(GL_POLYGON).AddIndices({At(1, 6), At(2, 7), At(2, 8), At(1, 8), At(0, 7)});
     TZylPrimitiveArray& pointList = mesh.NewPrimitiveArray(GL_POINTS);
-    for (int point = 0; point < points.Count(); point += 3) pointList.AddIndex(point);
+    for (int point = 0; point < mesh.Points().Count(); point += 3) pointList.AddIndex(point);
     TZylPrimitiveArray& lines = mesh.NewPrimitiveArray(GL_LINES);
-    for (int column = 0; column < kSide; column += 2) lines.AddIndices({at(column, 0), at(column, 8)});
-    mesh.NewPrimitiveArray(GL_LINE_STRIP).AddRange(at(0, 1), kSide);
-    mesh.NewPrimitiveArray(GL_LINE_LOOP).AddIndices({at(1, 1), at(7, 1), at(7, 7), at(1, 7)});
-    mesh.NewPrimitiveArray(GL_TRIANGLES).AddIndices({at(0, 0), at(8, 8), at(8, 0)});
+    for (int column = 0; column < kSide; column += 2) lines.AddIndices({At(column, 0), At(column, 8)});
+    mesh.NewPrimitiveArray(GL_LINE_STRIP).AddRange(At(0, 1), kSide);
+    mesh.NewPrimitiveArray(GL_LINE_LOOP).AddIndices({At(1, 1), At(7, 1), At(7, 7), At(1, 7)});
+    mesh.NewPrimitiveArray(GL_TRIANGLES).AddIndices({At(0, 0), At(8, 8), At(8, 0)});
+    mesh.SetInited(true);
+}
+
+/// A sheet with lists whose faces fold over one another, for a mesh whose lists all look alike: strips whose quads
+/// are turned half over or which run back over themselves, a polygon and quads that cross themselves, lines of an
+/// odd count, and lists too short to make anything. Where two faces of a list overlap, the order in which OpenGL
+/// draws them shows, under blending or where the sheet is flat and their depths are equal. The list of `quads`
+/// quads comes last.
+void BuildFolds(TZylPrimitiveObj& mesh, unsigned seed, int quads) {
+    std::minstd_rand random(seed);
+    AddSheet(mesh.Points(), random);
+    for (TZylMathVector& position : mesh.Points().EditPositions().first(At(0, 3))) position.z = 0;
+    TZylPrimitiveArray& twisted = mesh.NewPrimitiveArray(GL_QUAD_STRIP);
+    for (int column = 0; column < kSide; ++column) {
+        const bool over = column % 2 != 0;
+        twisted.AddIndices({At(column, over ? 2 : 0), At(column, over ? 0 : 2)});
+    }
+    TZylPrimitiveArray& back = mesh.NewPrimitiveArray(GL_QUAD_STRIP);
+    for (const int column : {0, 4, 8, 6, 2, 1}) back.AddIndices({At(column, 3), At(column, 5)});
+    mesh.NewPrimitiveArray(GL_POLYGON).AddIndices({At(1, 1), At(7, 4), At(7, 1), At(1, 4)});
+    mesh.NewPrimitiveArray(GL_TRIANGLE_STRIP).AddIndices({At(2, 2), At(3, 3)});
+    mesh.NewPrimitiveArray(GL_QUAD_STRIP).AddIndices({At(2, 4), At(3, 4), At(4, 5)});
+    mesh.NewPrimitiveArray(GL_TRIANGLE_STRIP).AddIndices({At(6, 6), At(7, 5), At(6, 8), At(8, 7)});
+    mesh.NewPrimitiveArray(GL_QUADS).AddIndices({At(1, 6), At(2, 6), At(2, 7)});
+    mesh.NewPrimitiveArray(GL_LINES).AddIndices({At(0, 0), At(8, 2), At(8, 0)});
+    mesh.NewPrimitiveArray(GL_LINES).AddIndices({At(0, 8), At(8, 6), At(0, 6), At(8, 8)});
+    mesh.NewPrimitiveArray(GL_POINTS).AddIndices({At(4, 4), At(5, 5)});
+    TZylPrimitiveArray& crossed = mesh.NewPrimitiveArray(GL_QUADS);
+    for (int i = 0; i < quads; ++i) {
+        const int column = i % (kSide - 1), row = 5 + i / (kSide - 1);
+        crossed.AddIndices({At(column, row), At(column + 1, row + 1), At(column + 1, row), At(column, row + 1)});
+    }
     mesh.SetInited(true);
 }
 
@@ -230,6 +276,17 @@ protected:
         Dress(ball, true);
         for (int i = 0; i < ball.PrimitiveCount(); ++i) ball.GetPrimitive(i)->SetAttributes(&special_);
         meshes_.push_back(&ball);
+        // Drawn as triangles, as triangles but quads one by one in a recording, and as quads.
+        for (const int quads : {0, 1, 20}) {
+            auto& folds = stage_.Make<TZylPrimitiveObj>();
+            BuildFolds(folds, 20 + quads, quads);
+            folds.Transformation().Translation().SetAsMathVector({0.5 - 0.4 * quads / 10, -0.1, 0.5});
+            folds.Transformation().Rotation().SetAsMathVector({-30, 10.0 * quads, 0});
+            folds.Transformation().Scale().SetAsMathVector({0.45, 0.45, 0.45});
+            Dress(folds, true);
+            for (int i = 0; i < folds.PrimitiveCount(); ++i) folds.GetPrimitive(i)->SetAttributes(&special_);
+            meshes_.push_back(&folds);
+        }
         stage_.Camera.SetViewFar(4);
     }
 
@@ -411,6 +468,163 @@ TEST(MeshCopies, DrawAsTheirOwnPointsSayAfterAnyOfThemChanges) {
     meshes[1]->GetPrimitive(2)->SetEnabled(false);
     meshes[0]->Points().SetRenderArrays({daVertex, daColor});
     expectAlike("a list off, the colours drawn");
+}
+
+/// A lit, coloured and textured sampler in which each point array, each kind of list and each part of a look shows,
+/// some lists in outline, the first with its back faces culled. Its last list takes a point that is not there yet.
+class MeshChange : public testing::Test {
+protected:
+    MeshChange() {
+        light_.SetKind(lkDirection);
+        light_.Direction().SetAsMathVector({-0.3, 0.4, 1});
+        lit_.SetLighting(true);
+        culled_.SetLighting(true);
+        culled_.SetCullFace(cfBack);
+        outlined_.SetLighting(true);
+        outlined_.SetPolygonMode(pmLine);
+        stage_.Camera.SetViewFar(4);
+        materials_[1].ColorEmission().SetColor(0x602000);
+        for (const auto& [texture, color] : {std::pair(&textures_[0], 0x4060FF), {&textures_[1], 0x802080}}) {
+            *texture = &stage_.Make<TZylTexture>();
+            (*texture)->Bitmap().SetPixels(2, 2, {clWhite, TColor(color), TColor(color), clWhite});
+        }
+        other_.Add(-0.5, -0.9, 0.2);
+        item_.Point().SetAsMathVector({0.2, -0.6, 0.3});
+        item_.Color().SetColor(clRed);
+    }
+
+    void MakeMesh() {
+        delete mesh_;
+        mesh_ = &stage_.Make<TZylPrimitiveObj>();
+        BuildSampler(*mesh_, 5);
+        Points().SetRenderArrays(Points().RenderArrays() + TZylArrays{daColor});
+        mesh_->SetColorAsMaterial(cmDiffuse);
+        mesh_->SetTextured(true);
+        mesh_->SetTexture(textures_[0]);
+        mesh_->SetMaterial(&materials_[0]);
+        mesh_->SetAttributes(&lit_);
+        List(0).SetAttributes(&culled_);
+        for (const int outline : {2, 3, 4, 6}) List(outline).SetAttributes(&outlined_);
+        mesh_->NewPrimitiveArray(GL_TRIANGLES).AddIndices({At(0, 2), At(8, 2), Points().Count()});
+        mesh_->Transformation().Scale().SetAsMathVector({0.9, 0.9, 0.9});
+        mesh_->Transformation().Rotation().SetAsMathVector({-20, 15, 0});
+    }
+
+    /// Drawn by the library, or the plain way from the mesh as it is now.
+    TShot Shot(bool plainly) {
+        stage_.View.OnRender = [this, plainly](TZylView* view) {
+            light_.Render(view);
+            if (plainly)
+                RenderPlainly(*mesh_, view);
+            else
+                mesh_->Render(view);
+        };
+        return stage_.Shot();
+    }
+
+    TZylPrimitivePoints& Points() { return mesh_->Points(); }
+    TZylPrimitiveArray& List(int i) { return *mesh_->GetPrimitive(i); }
+
+    TStage stage_{120, 120};
+    TZylLight& light_ = stage_.Make<TZylLight>();
+    TZylAttributes& lit_ = stage_.Make<TZylAttributes>();
+    TZylAttributes& culled_ = stage_.Make<TZylAttributes>();
+    TZylAttributes& outlined_ = stage_.Make<TZylAttributes>();
+    std::array<TZylMaterial, 2> materials_{TZylMaterial(nullptr), TZylMaterial(nullptr)};
+    std::array<TZylTexture*, 2> textures_{};
+    TZylPrimitivePoints other_;
+    TZylPointItem item_;
+    TZylPrimitiveObj* mesh_ = nullptr;
+};
+
+// Every public way of changing what a store or a list draws, each after a frame that has made the mesh's draw
+// record: the next frame must show the change. The flag bytes are left out, since nothing draws them, and so are the
+// edge flags: Mesa draws no edge whose flag is the 0xFF that the store keeps for true, so none of them shows.
+TEST_F(MeshChange, ShowsInTheNextFrameWhateverChangesThePointsOrTheLists) {
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"SetCount", [this] { Points().SetCount(At(0, 6)); }},
+        {"SetSize", [this] { Points().SetSize(At(0, 7)); }},
+        {"SetDefineArrays", [this] { Points().SetDefineArrays(Points().DefineArrays() - TZylArrays{daColor}); }},
+        {"SetRenderArrays", [this] { Points().SetRenderArrays(Points().RenderArrays() - TZylArrays{daNormal}); }},
+        {"Add a position", [this] { Points().Add(0.3, -0.7, 0.1); }},
+        {"Add vectors",
+         [this] {
+             Points().Add({0.3, -0.7, 0.1}, {0, 0, 1}, {0.5, 0.5, 0});
+         }},
+        {"Add an item", [this] { Points().Add(item_); }},
+        {"Add a store", [this] { Points().Add(other_); }},
+        {"Assign", [this] { Points().Assign(&other_); }},
+        {"Delete", [this] { Points().Delete(2, 3); }},
+        {"SetVector of a position",
+         [this] {
+             Points().SetVector(At(4, 7), daVertex, {0.2, 0.1, 0.6});
+         }},
+        {"SetVector of a normal",
+         [this] {
+             Points().SetVector(At(4, 7), daNormal, {1, 0, 0});
+         }},
+        {"SetVector of a texture coordinate",
+         [this] {
+             Points().SetVector(At(4, 7), daTexture, {0.6, 0.1, 0});
+         }},
+        {"SetValues of a position", [this] { Points().SetValues(At(3, 5), 1, daVertex, 0.9); }},
+        {"SetValues of a colour", [this] { Points().SetValues(At(3, 5), 0, daColor, 1); }},
+        {"SetPoint", [this] { Points().SetPoint(At(5, 3), item_); }},
+        {"CopyPoint", [this] { Points().CopyPoint(At(0, 0), At(5, 3)); }},
+        {"ClearArrays",
+         [this] {
+             Points().ClearArrays({daNormal, daColor});
+         }},
+        {"LiftPoint", [this] { Points().LiftPoint(At(4, 7), 0.5); }},
+        {"ScalePoints", [this] { Points().ScalePoints(0.5, 1, 1); }},
+        {"MovePoints", [this] { Points().MovePoints(0.2, 0, 0); }},
+        {"EditPositions", [this] { Points().EditPositions()[At(8, 8)].y = 0; }},
+        {"EditNormals",
+         [this] {
+             Points().EditNormals()[At(4, 7)] = {0, 1, 0};
+         }},
+        {"EditTexCoords",
+         [this] {
+             Points().EditTexCoords()[At(4, 7)] = {0.3, 0.3, 0};
+         }},
+        {"EditColors",
+         [this] {
+             Points().EditColors()[At(4, 7)] = {1, 0, 0, 1};
+         }},
+        {"SetCount of a list", [this] { List(4).SetCount(6); }},
+        {"SetSize of a list", [this] { List(0).SetSize(9); }},
+        {"SetIndices", [this] { List(0).SetIndices(1, At(8, 8)); }},
+        {"EditIndices", [this] { List(0).EditIndices()[2] = At(8, 8); }},
+        {"AddIndex", [this] { List(7).AddIndex(At(7, 8)); }},
+        {"AddIndices",
+         [this] {
+             List(11).AddIndices({At(0, 8), At(0, 4), At(8, 4)});
+         }},
+        {"AddRange", [this] { List(9).AddRange(At(0, 3), 4); }},
+        {"Add a list", [this] { List(0).Add(List(11), 1); }},
+        {"Insert", [this] { List(10).Insert(2, At(4, 4)); }},
+        {"Delete of a list", [this] { List(5).Delete(1, 3); }},
+        {"SetType", [this] { List(9).SetType(GL_LINE_LOOP); }},
+        {"SwitchToTriangles", [this] { List(3).SwitchToTriangles(); }},
+        {"SwitchToQuads", [this] { List(4).SwitchToQuads(); }},
+        {"Invert", [this] { List(0).Invert(); }},
+        {"SetEnabled", [this] { List(1).SetEnabled(false); }},
+        {"SetTextured", [this] { List(1).SetTextured(false); }},
+        {"SetTexture", [this] { List(1).SetTexture(textures_[1]); }},
+        {"SetAttributes", [this] { List(1).SetAttributes(&outlined_); }},
+        {"SetMaterial", [this] { List(1).SetMaterial(&materials_[1]); }},
+        {"Assign of a list", [this] { List(5).Assign(&List(1)); }},
+        {"DeletePrimitiveArray", [this] { mesh_->DeletePrimitiveArray(1); }},
+        {"NewPrimitiveArray", [this] { mesh_->NewPrimitiveArray(GL_POINTS).AddRange(0, At(8, 8)); }},
+    };
+    for (const auto& [name, change] : changes) {
+        MakeMesh();
+        const TShot before = Shot(false);
+        change();
+        const TShot after = Shot(false), expected = Shot(true);
+        EXPECT_NE(expected, before) << name << " changes nothing that shows";
+        EXPECT_EQ(after.Differences(expected), 0) << name;
+    }
 }
 
 TEST(MeshRecording, DrawsFacesInTheModeThatItsReplayFindsUnlessItsListsHaveAttributes) {

@@ -6,6 +6,7 @@
 #include "core/ZylMat.h"
 #include "core/ZylTex.h"
 #include "host/GLContext.h"
+#include "objects/ZylPointSet.h"
 #include "objects/ZylShape.h"
 #include "tests/support/MeshChecks.h"
 #include "tests/support/Stage.h"
@@ -138,6 +139,22 @@ TEST_F(MeshRender, PicksTheListUnderThePoint) {
     EXPECT_EQ(stage_.View.GetObj(75, 50, hit), 1);
     EXPECT_EQ(hit, mesh_);
     EXPECT_EQ(stage_.View.GetObj(50, 5, hit), -2);
+}
+
+TEST_F(MeshRender, PaintsAndPicksAlikeWhatIsWrittenThroughAnEditingSpanAfterItsEnd) {
+    stage_.Open();
+    const auto paintedAndPicked = [this] {
+        TObject* hit = nullptr;
+        stage_.View.GetObj(25, 50, hit);
+        return std::pair(stage_.WindowShot().At(25, 50) != clBlack, hit == mesh_);
+    };
+    const std::span<TZylMathVector> positions = mesh_->Points().EditPositions();
+    EXPECT_EQ(paintedAndPicked(), std::pair(true, true));
+    for (TZylMathVector& position : positions.first(4)) position.y += 2;
+    const auto [painted, picked] = paintedAndPicked();
+    EXPECT_EQ(painted, picked) << "a span that has outlived a frame";
+    mesh_->Points().EditPositions();
+    EXPECT_EQ(paintedAndPicked(), std::pair(false, false)) << "a span asked for again";
 }
 
 TEST_F(MeshRender, RendersTheMaterialForEachListAndSurvivesItsHandler) {
@@ -289,6 +306,42 @@ TEST(ViewDeletedByAHandler, LeavesTheFrameAroundItsOwnSound) {
         ball.Render(view);
     };
     EXPECT_EQ(outer.Shot().Centre(), clWhite);
+}
+
+TEST(MeshLists, ThatCanMakeNothingAreNamedButNotDrawnAlsoInACachedNode) {
+    TStage stage;
+    // A point set of one column has strips of two points.
+    auto& column = stage.Make<TZylPointSet>();
+    const double data[] = {-0.5, -0.5, 0, -0.5, 0, 0, -0.5, 0.5, 0};
+    column.SetArray(data, 1, 3, mdArray);
+    auto& mesh = stage.Make<TZylPrimitiveObj>();
+    for (const auto& [x, y] : {std::pair(0.0, 0.0), {0.8, 0.0}, {0.8, 0.8}, {0.0, 0.8}}) mesh.Points().Add(x, y, 0);
+    mesh.NewPrimitiveArray(GL_TRIANGLES).AddIndices({0, 1, 2});
+    mesh.SetInited(true);
+    const TShot triangle = (stage.SetScene({&mesh}), stage.Shot());
+    const std::pair<int, iArray> nothing[] = {
+        {GL_TRIANGLE_STRIP, {0, 1}}, {GL_TRIANGLE_STRIP, {2}}, {GL_QUADS, {0, 1, 2}}, {GL_QUAD_STRIP, {3, 0, 1}},
+        {GL_POLYGON, {2, 3}},        {GL_LINES, {3}},          {GL_LINE_STRIP, {1}},  {GL_TRIANGLES, {}}};
+    for (const auto& [type, indices] : nothing) mesh.NewPrimitiveArray(type).AddIndices(indices);
+
+    auto& node = stage.Make<TZylNode>();
+    node.Add(&column);
+    node.Add(&mesh);
+    for (const bool cached : {false, true}) {
+        node.SetCached(cached);
+        stage.SetScene({&node});
+        for (const char* frame : {"first", "second"}) {
+            EXPECT_EQ(stage.WindowShot(), triangle) << frame << (cached ? " cached" : "");
+            EXPECT_EQ(stage.Shot(), triangle) << frame << (cached ? " cached" : "");
+        }
+    }
+    std::vector<int> named;
+    stage.View.OnNextID = [&](TObject* obj, int num) {
+        if (obj == &mesh) named.push_back(num);
+    };
+    TZylSelectionList hits;
+    stage.View.GetSelection(60, 40, hits);
+    EXPECT_THAT(named, testing::ElementsAre(-1, 0, 1, 2, 3, 4, 5, 6, 7, 8));
 }
 
 TEST(MeshLists, TakeTheLinksOfTheObject) {
