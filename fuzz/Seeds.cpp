@@ -217,6 +217,43 @@ std::vector<std::string> LifetimeSeeds() {
     seeds.push_back(all + Handler(2, 4, Op(doDelete, 5)) + Op(doRemove, 2, 3) + Op(doRemove, 2, 1) + renders +
                     Op(doRemove, 2, 0) + renders);
     seeds.push_back(all + Handler(11, 4, Op(doDelete, 11) + Op(doPaint, 1)) + Op(doChange, 11, 2) + renders);
+
+    // The program's own class at 3, as an object and as a mesh, with habits of each kind, in the node before a sphere
+    // at 4 and a box at 5.
+    const auto ownFirst = [](TKind kind, int habits) {
+        return Op(doCreate, kCamera) + Op(doCreate, kView) + Op(doLink, 1, 0) + Op(doCreate, kNode) + Op(doLink, 1, 2) +
+               Op(doCreate, kind, 3 * habits) + Op(doCreate, kSphere, 3) + Op(doCreate, kBox, 3);
+    };
+    for (const TKind kind : {kOwnObject, kOwnMesh})
+        for (const int habits :
+             {0, ohNormals | ohTidy, ohColors | ohEdgeFlags | ohOutline, ohTexCoords | ohGlows | ohTidy})
+            seeds.push_back(ownFirst(kind, habits) + renders + Op(doCache, 2) + renders);
+    // OpenGL calls of the program's own between the components: in the view's OnRender, which renders them itself,
+    // after the sphere, before the box, and in the node's OnRender.
+    const std::string own = ownFirst(kOwnObject, ohNormals | ohColors);
+    const std::string lineAndGlow = Op(doOwnCall, ocPolygonMode, 5) + Op(doOwnCall, ocMaterial, 11);
+    seeds.push_back(own + Handler(1, 0, Op(doRender, 4) + Op(doRender, 3)) + renders);
+    seeds.push_back(own + Handler(1, 0, Op(doOwnCall, ocEnableArray, 2) + Op(doRender, 2)) +
+                    Handler(4, 1, lineAndGlow) +
+                    Handler(5, 0, Op(doOwnCall, ocPointArray, 4) + Op(doOwnCall, ocDisableArray, 2)) + renders);
+    seeds.push_back(own + Handler(2, 3, Op(doRender, 5) + Op(doOwnCall, ocEnableArray, 0)) + renders + Op(doCache, 2) +
+                    renders);
+    // Handlers of the names that picking hands out, which delete the meshes or their lists before they are drawn.
+    seeds.push_back(own + Handler(1, 1, Op(doLists, 4, 0) + Op(doLists, 5, 0)) + renders);
+    seeds.push_back(own + Handler(1, 1, Op(doDelete, 4) + Op(doLists, 5, 0)) + renders);
+    // Edit spans of the sphere held over frames, until the store that they belong to shrinks or the sphere is built
+    // again.
+    const std::string writes = Op(doWrite, 0, 7) + Op(doWrite, 5, 60) + Op(doWrite, 2, 3);
+    const std::string held = renders + Op(doHold, 3, 0) + Op(doHold, 3, 1) + Op(doHold, 3, 3) + renders + writes;
+    seeds.push_back(scene(kNode) + held + renders + Op(doLists, 3, 2) + writes + renders);
+    seeds.push_back(scene(kCachedNode) + held + Op(doChange, 3, 2) + renders + writes + renders);
+    // Handlers after the sphere that ask another view at 4, which renders the program's own object at 5, for its
+    // picture or a frame in the middle of a render.
+    const std::string twoViews =
+        scene(kNode) + Op(doCreate, kView) + Op(doCreate, kOwnObject, 3 * ohTidy + 1) + Op(doLink, 4, 5);
+    seeds.push_back(twoViews + Handler(3, 1, Op(doImage, 4)) + renders + Op(doImage, 4) + Op(doPaint, 4));
+    seeds.push_back(twoViews + Handler(3, 1, Op(doPaint, 4)) + renders + Op(doImage, 4) + Op(doPaint, 4));
+    for (std::string& seed : seeds) seed.insert(seed.begin(), kSecondLanguageMark);
     return seeds;
 }
 
