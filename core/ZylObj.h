@@ -108,7 +108,8 @@ public:
     /// `newIndex` is limited to the list.
     virtual void Move(int curIndex, int newIndex);
 
-    /// A hidden node for what the items refer to or share. It is saved with them but never rendered.
+    /// A hidden node for what the items refer to or share, made at the first call. It is saved with them but never
+    /// rendered. Null when a handler of the notice of its making has deleted it or this node.
     TZylAnchor* GetAnchor();
 
     /// The last item of this very list with exactly that `ObjectName`; null when there is none.

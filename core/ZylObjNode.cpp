@@ -122,10 +122,16 @@ void TZylNode::Insert(int index, TZylRender* item) {
     RefuseCycle(item);
     CheckIndex(index, item->Node() == this ? std::max(1, Count()) : Count() + 1);
 
-    // Leaving the old node raises its OnNotification, whose handler may do anything.
+    // Leaving the old node raises its OnNotification, whose handler may do anything. Should it throw, the item is in
+    // neither node.
     const TLink<TZylNode> self(this);
     const TLink<TZylRender> newcomer(item);
-    SetNodeDirect(item, this);
+    try {
+        SetNodeDirect(item, this);
+    } catch (...) {
+        if (self && newcomer && newcomer.Get()->Node() == this) SetNodeDirect(newcomer.Get(), nullptr);
+        throw;
+    }
     if (!self || !newcomer) return;
 
     InsertEntry(std::min(index, Count()), item, true);
@@ -219,10 +225,13 @@ void TZylNode::SubChange(TObject*) {
 
 TZylAnchor* TZylNode::GetAnchor() {
     if (anchor_) return anchor_.Get();
-    auto* const anchor = new TZylAnchor(this);
-    anchor->SetObjectName(std::string(kAnchorName));
-    anchor_ = anchor;
-    return anchor;
+    // Its owner tells of the new component, and the handler may delete it or the node.
+    const TLink<TZylNode> self(this);
+    const TLink<TZylAnchor> anchor(new TZylAnchor(this));
+    if (!self || !anchor) return nullptr;
+    anchor.Get()->SetObjectName(std::string(kAnchorName));
+    anchor_ = anchor.Get();
+    return anchor.Get();
 }
 
 TZylRender* TZylNode::FindItem(std::string_view name) const {
@@ -328,15 +337,18 @@ void TZylNode::WriteValues(IZylExchange& exchange) {
 }
 
 TZylExchangeable* TZylNode::ReadComp(IZylExchange& exchange, const TXMLTag& tag) {
-    if (tag.Name == kAnchorName) return ReadPart(exchange, tag, {{kAnchorName, GetAnchor()}});
-    if (auto* part = TZylCustomNode::ReadComp(exchange, tag)) return part;
+    if (auto* part = tag.Name == kAnchorName ? nullptr : TZylCustomNode::ReadComp(exchange, tag)) return part;
 
-    // Making the item and adding it raise OnNotification, whose handler may delete the item, the node or the
-    // exchange that reads.
+    // Making the item or the anchor, and adding the item, raise OnNotification, whose handler may delete the item,
+    // the node or the exchange that reads.
     auto* const reader = dynamic_cast<TComponent*>(&exchange);
     const TLink<TComponent> reading(reader);
     const auto readerGone = [&] { return reader && !reading; };
     const TLink<TZylNode> self(this);
+    if (tag.Name == kAnchorName) {
+        TZylAnchor* const anchor = GetAnchor();
+        return anchor && !readerGone() ? ReadPart(exchange, tag, {{kAnchorName, anchor}}) : nullptr;
+    }
     const TClass* const cls = GetRenderClass(tag.Name);
     auto* const item =
         cls && cls->InheritsFrom(TZylRender::Class()) ? static_cast<TZylRender*>(cls->Create(this).release()) : nullptr;

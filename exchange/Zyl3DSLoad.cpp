@@ -212,8 +212,8 @@ void T3DSLoader::ReadMaterial(const T3DSChunk& entry) {
     entry.SeekChunk(ckMaterialName, [&](T3DSChunk& chunk) { name = chunk.ReadName(); });
 
     TLook look;
-    look.Material = AddItem(*Alive(node_).GetAnchor(), Importer().Material());
-    look.Attributes = AddItem(*Alive(node_).GetAnchor(), Importer().Attributes());
+    look.Material = AddItem(AnchorOf(node_), Importer().Material());
+    look.Attributes = AddItem(AnchorOf(node_), Importer().Attributes());
     bool highlightGiven = false;
     std::optional<double> strength;
     entry.ForEachChunk([&](T3DSChunk& chunk) {
@@ -248,7 +248,7 @@ void T3DSLoader::ReadMaterialPart(T3DSChunk& chunk, const std::string& name, TLo
         case ckTextureMap:
             if (!Wanted(acTextures)) return;
             Inform(" Material " + name + ": Loading texture...");
-            if (!look.Texture) look.Texture = AddItem<TZylTexture>(*Alive(node_).GetAnchor());
+            if (!look.Texture) look.Texture = AddItem<TZylTexture>(AnchorOf(node_));
             return ReadTexture(chunk, look.Texture);
         default: return;
     }

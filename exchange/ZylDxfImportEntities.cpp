@@ -64,7 +64,7 @@ void TZylDXFImport::execute(TZylNode& node) {
 
     Error(mlInformation, std::to_string(Scene().MeshNumbers.size()) + " Layers found");
     Error(mlInformation, std::to_string(Alive(target).CountAllItems(false)) + " SubItems");
-    Error(mlInformation, std::to_string(Alive(target).GetAnchor()->CountAllItems(false)) + " AnchorItems");
+    Error(mlInformation, std::to_string(AnchorOf(target).CountAllItems(false)) + " AnchorItems");
     cleararrays();
 }
 
@@ -79,7 +79,7 @@ void TZylDXFImport::ReadBlocks(TZylNode& node) {
         Findxyz(start, static_cast<int>(block.Own().Size()), 0);
         min_ = min;
         max_ = max;
-        TZylNode& anchor = *Alive(target).GetAnchor();
+        TZylNode& anchor = AnchorOf(target);
         auto* const blockNode = new TZylNode(&anchor);
         blockNode->SetObjectName(BlockName(block));
         // Where the block begins among the groups of the file.

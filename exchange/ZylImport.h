@@ -3,6 +3,7 @@
 // Private to exchange/: what the importers share. An import raises events, and their handlers may destroy the importer
 // or what it is filling. So an import holds all components by links, and reaches them through Alive.
 
+#include "core/ZylObj.h"
 #include "exchange/ZylCustomExchange.h"
 
 namespace korvu {
@@ -19,6 +20,13 @@ template <class T>
 T& Alive(const TLink<T>& link) {
     if (!link) throw EImportAbandoned();
     return *link.Get();
+}
+
+/// The anchor of the node, made if need be; ends the import when its making has destroyed the node or it.
+inline TZylNode& AnchorOf(const TLink<TZylNode>& node) {
+    TZylAnchor* const anchor = Alive(node).GetAnchor();
+    if (!anchor || !node) throw EImportAbandoned();
+    return *anchor;
 }
 
 /// Calls `load`, unless the importer is `busy` with another. An abandoned import becomes a critical message.

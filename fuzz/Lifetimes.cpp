@@ -13,6 +13,7 @@
 
 #include "core/ZylAttr.h"
 #include "core/ZylCam.h"
+#include "core/ZylKnownState.h"
 #include "core/ZylLight.h"
 #include "core/ZylMat.h"
 #include "core/ZylTex.h"
