@@ -190,6 +190,10 @@ struct TZylPrimitiveObj::TDrawRecord {
         /// recordings (MeshReference).
         bool QuadsOfStrips = false;
 
+        void DropQuads() {
+            QuadOffset = QuadCount = 0;
+            QuadsOfStrips = false;
+        }
         bool operator==(const TRun&) const = default;
     };
 
@@ -336,10 +340,7 @@ private:
             if (run.Merged && run.Mode == GL_TRIANGLES) AddQuads(run);
         if (IndexCount() * IndexBytes() + copiedBytes_ <= budget_) return;
         Cut(withoutQuads);
-        for (TRun& run : shape_.Runs) {
-            run.QuadOffset = run.QuadCount = 0;
-            run.QuadsOfStrips = false;
-        }
+        for (TRun& run : shape_.Runs) run.DropQuads();
     }
 
     void AddQuads(TRun& run) {
@@ -351,8 +352,7 @@ private:
         run.QuadCount = IndexCount() - run.QuadOffset;
         if (run.QuadCount < run.Count) return;
         Cut(run.QuadOffset);
-        run.QuadOffset = run.QuadCount = 0;
-        run.QuadsOfStrips = false;
+        run.DropQuads();
     }
 
     static std::span<const TZylMathVector> VectorsOf(const TZylPrimitivePoints& points, TZylArray member) {
