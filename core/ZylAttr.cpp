@@ -76,6 +76,7 @@ void TZylAttributes::DoRender(TZylCustomView*) {
     glShadeModel(shadeModel_ == smFlat ? GL_FLAT : GL_SMOOTH);
 
     SetCapability(GL_CULL_FACE, cullFace_ != cfNone);
+    TKnownState::Current().SetFacesCulled(cullFace_ != cfNone);
     if (cullFace_ != cfNone) glCullFace(cullFace_ == cfFront ? GL_FRONT : GL_BACK);
     constexpr GLenum kPolygonModes[] = {GL_POINT, GL_LINE, GL_FILL};
     const GLenum polygonMode = EntryOf(kPolygonModes, polygonMode_, GL_FILL);

@@ -44,6 +44,7 @@ void TKnownState::Forget() {
     handOver_ = 0;
     sentMaterial_.reset();
     polygonMode_.reset();
+    facesCulled_.reset();
 }
 
 std::uint64_t TKnownState::UseClientArrays(unsigned arrays) {
@@ -92,6 +93,11 @@ void TKnownState::RestorePointers() {
 bool TKnownState::PolygonsFilled() {
     if (!polygonMode_) polygonMode_ = PolygonModeInForce();
     return (*polygonMode_)[0] == GL_FILL && (*polygonMode_)[1] == GL_FILL;
+}
+
+bool TKnownState::FacesCulled() {
+    if (!facesCulled_) facesCulled_ = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+    return *facesCulled_;
 }
 
 std::array<GLint, 2> TKnownState::PolygonModeInForce() {

@@ -3,9 +3,9 @@
 // Private to the library: what it knows of OpenGL's state in the context that it draws in, to save calls.
 //
 // Meshes leave their client arrays enabled for the next mesh, a material sends only what differs from what the one
-// before it sent, and the merging of faces trusts the polygon mode that attributes have set. All of that knowledge
-// lives in one TKnownState, which belongs to the frame that draws (or, outside any frame, to the context that is
-// current), starts as unknown there and holds only while the library's own code runs. It is forgotten, by
+// before it sent, and the merging of faces trusts the polygon mode and the culling that attributes have set. All of
+// that knowledge lives in one TKnownState, which belongs to the frame that draws (or, outside any frame, to the context
+// that is current), starts as unknown there and holds only while the library's own code runs. It is forgotten, by
 // TKnownState::Forget alone, wherever other code may run or another context may become current: when a render is
 // called from the program's code and when it returns there, before every handler raised in a render, around the
 // DoRender of a class of the program's own, after what pops or replays state behind the components' backs, and
@@ -72,6 +72,9 @@ public:
     bool PolygonsFilled();
     void SetPolygonMode(GLenum mode) { polygonMode_ = {static_cast<GLint>(mode), static_cast<GLint>(mode)}; }
     void SetPolygonModes(const std::array<GLint, 2>& modes) { polygonMode_ = modes; }
+    /// Does OpenGL cull faces of one side or of both? Asks OpenGL when it is not known.
+    bool FacesCulled();
+    void SetFacesCulled(bool culled) { facesCulled_ = culled; }
     /// The polygon modes in force, front and back, as OpenGL tells them.
     static std::array<GLint, 2> PolygonModeInForce();
 
@@ -133,6 +136,7 @@ private:
     std::array<const double*, 3> substitutes_{};
     std::optional<TSentMaterial> sentMaterial_;
     std::optional<std::array<GLint, 2>> polygonMode_;
+    std::optional<bool> facesCulled_;
     bool inControl_ = false;
 };
 

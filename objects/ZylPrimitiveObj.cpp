@@ -69,14 +69,24 @@ void ForEachTriangle(int type, std::span<const int> in, Emit emit) {
 
 /// Calls emit(a, b, c, d) for each face of a list of faces as a quad that Mesa splits into the triangles that
 /// ForEachTriangle gives, (a, b, d) and (b, c, d): a list of quads as it is, and each other triangle as a quad whose
-/// last two corners are one, whose second half covers nothing. No quad gives the triangles of a quad of a strip in
-/// their order and with their winding, so a strip is taken triangle by triangle. The first frame of a recording
-/// splits a quad along its other diagonal, into (a, b, c) and (a, c, d), as it does a list of quads of its own, and
-/// then too these quads draw what the lists would.
+/// last two corners are one, whose second half covers nothing. No quad gives the two triangles of a quad of a strip
+/// in their order and with their winding: these quads give them the other way round. Two triangles that share an
+/// edge both cover a pixel only where they fold onto each other, and then they face opposite ways; so where faces
+/// are culled, the order cannot show. The first frame of a recording splits a quad along its other diagonal, into
+/// (a, b, c) and (a, c, d), as it does a list of quads of its own: there, quads without those of strips draw what the
+/// lists would. MeshReference pins this.
 template <class Emit>
 void ForEachQuad(int type, std::span<const int> in, Emit emit) {
-    if (type != GL_QUADS) return ForEachTriangle(type, in, [&](int a, int b, int c) { emit(a, b, c, c); });
-    for (std::size_t k = 0; k + 3 < in.size(); k += 4) emit(in[k], in[k + 1], in[k + 2], in[k + 3]);
+    const std::size_t n = in.size();
+    switch (type) {
+        case GL_QUADS:
+            for (std::size_t k = 0; k + 3 < n; k += 4) emit(in[k], in[k + 1], in[k + 2], in[k + 3]);
+            break;
+        case GL_QUAD_STRIP:
+            for (std::size_t k = 0; k + 3 < n; k += 2) emit(in[k + 2], in[k], in[k + 1], in[k + 3]);
+            break;
+        default: ForEachTriangle(type, in, [&](int a, int b, int c) { emit(a, b, c, c); });
+    }
 }
 
 /// The indices that a list of points or lines adds to a run of its mode: those of whole primitives only, since a
@@ -85,7 +95,8 @@ std::span<const int> WholePrimitives(const TZylPrimitiveArray& list) {
     return list.Indices().first(list.Type() == GL_LINES ? list.Count() / 2 * 2 : list.Count());
 }
 
-bool HoldsQuads(const TZylPrimitiveArray& list) { return list.Type() == GL_QUADS && list.Count() >= 4; }
+/// Is the list of that type, and does it make a quad?
+bool MakesQuads(const TZylPrimitiveArray& list, int type) { return list.Type() == type && list.Count() >= 4; }
 
 /// The indices that a list adds to a run of the mode.
 std::size_t RunIndices(GLenum mode, const TZylPrimitiveArray& list) {
@@ -157,7 +168,14 @@ struct TZylPrimitiveObj::TDrawRecord {
         /// and there Mesa splits a quad along the other diagonal than in the replays: only quads draw such a run as
         /// its lists would in both (MeshReference).
         bool HoldsQuads = false;
+        /// Its quads hold a quad of a strip, and so draw what its lists would only where faces are culled and outside
+        /// recordings (MeshReference).
+        bool QuadsOfStrips = false;
 
+        void DropQuads() {
+            QuadOffset = QuadCount = 0;
+            QuadsOfStrips = false;
+        }
         bool operator==(const TRun&) const = default;
     };
 
@@ -175,8 +193,10 @@ struct TZylPrimitiveObj::TDrawRecord {
             return Long.empty() ? static_cast<const void*>(Short.data() + offset) : Long.data() + offset;
         }
         /// Draws a merged run in one call, unless in a recording only its lists can draw it as they would alone.
-        bool Draw(const TRun& run, bool recording) const {
-            const bool quads = run.QuadCount != 0;
+        bool Draw(const TRun& run) const {
+            const bool recording = TZylDisplayList::Recording();
+            const bool quads =
+                run.QuadCount != 0 && (!run.QuadsOfStrips || (!recording && TKnownState::Current().FacesCulled()));
             if (recording && run.HoldsQuads && !quads) return false;
             glDrawElements(quads ? GL_QUADS : run.Mode, static_cast<GLsizei>(quads ? run.QuadCount : run.Count),
                            Long.empty() ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
@@ -253,14 +273,14 @@ private:
             const GLenum mode = RunMode(list.Type());
             TRun* const last = shape_.Runs.empty() ? nullptr : &shape_.Runs.back();
             if (!last || mode == 0 || last->Mode != mode || TLook(list) != TLook(*mesh_.lists_[last->First])) {
-                shape_.Runs.push_back({.First = i, .Last = i, .Mode = mode, .HoldsQuads = HoldsQuads(list)});
+                shape_.Runs.push_back({.First = i, .Last = i, .Mode = mode, .HoldsQuads = MakesQuads(list, GL_QUADS)});
                 continue;
             }
             if (!last->Merged) merged_ += RunIndices(mode, *mesh_.lists_[last->First]);
             merged_ += RunIndices(mode, list);
             last->Last = i;
             last->Merged = true;
-            last->HoldsQuads = last->HoldsQuads || HoldsQuads(list);
+            last->HoldsQuads = last->HoldsQuads || MakesQuads(list, GL_QUADS);
         }
     }
 
@@ -302,18 +322,19 @@ private:
             if (run.Merged && run.Mode == GL_TRIANGLES) AddQuads(run);
         if (IndexCount() * IndexBytes() + copiedBytes_ <= budget_) return;
         Cut(withoutQuads);
-        for (TRun& run : shape_.Runs) run.QuadOffset = run.QuadCount = 0;
+        for (TRun& run : shape_.Runs) run.DropQuads();
     }
 
     void AddQuads(TRun& run) {
         run.QuadOffset = IndexCount();
         ForEachList(run, [&](const TZylPrimitiveArray& list) {
             ForEachQuad(list.Type(), list.Indices(), [&](int a, int b, int c, int d) { Add({a, b, c, d}); });
+            run.QuadsOfStrips = run.QuadsOfStrips || MakesQuads(list, GL_QUAD_STRIP);
         });
         run.QuadCount = IndexCount() - run.QuadOffset;
         if (run.QuadCount < run.Count) return;
         Cut(run.QuadOffset);
-        run.QuadOffset = run.QuadCount = 0;
+        run.DropQuads();
     }
 
     static std::span<const TZylMathVector> VectorsOf(const TZylPrimitivePoints& points, TZylArray member) {
@@ -396,7 +417,8 @@ std::size_t TZylPrimitiveObj::TDrawRecord::HashOf(const TShape& shape) {
                                       run.Count,
                                       run.QuadOffset,
                                       run.QuadCount,
-                                      run.HoldsQuads};
+                                      run.HoldsQuads,
+                                      run.QuadsOfStrips};
         HashInto(hash, std::span<const std::size_t>(fields));
     }
     HashInto(hash, std::span<const std::uint16_t>(shape.Short));
@@ -581,8 +603,7 @@ void TZylPrimitiveObj::DrawRuns(TZylCustomView* view) {
             inForce = look;
         }
         // Where faces are not filled, the edges inside a merged face would show, which OpenGL leaves out.
-        if (run.Merged && (run.Mode != GL_TRIANGLES || TKnownState::Current().PolygonsFilled()) &&
-            shape.Draw(run, TZylDisplayList::Recording()))
+        if (run.Merged && (run.Mode != GL_TRIANGLES || TKnownState::Current().PolygonsFilled()) && shape.Draw(run))
             continue;
         for (int i = run.First; i <= run.Last; ++i)
             if (Active(*lists_[i])) lists_[i]->ProceedDirectRendering();

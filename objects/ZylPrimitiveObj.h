@@ -201,8 +201,8 @@ private:
     /// The runs of the draw record, each in one call where it can be; each list on its own where a look has
     /// handlers.
     void DrawRuns(TZylCustomView* view);
-    /// With the copies of the draw record, which every view draws, so that picking finds what is painted even after
-    /// a write through an editing span that has ended.
+    /// Hands the points to OpenGL with the copies of the draw record, which every view draws: picking finds what is
+    /// painted, even after a write through an editing span that has ended.
     void HandOverPoints();
     /// Brings the draw record up to date with the lists and the points.
     const TDrawRecord& DrawRecord();

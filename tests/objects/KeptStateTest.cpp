@@ -398,45 +398,81 @@ TEST(KeptState, AProgramsOwnMaterialCallDoesNotOutliveTheNextMaterial) {
     });
 }
 
-TEST(KeptState, AProgramsOwnPolygonModeOutlinesPolygonsThatAMeshDrawsInOneCall) {
-    const auto addHexagon = [](TZylPrimitiveObj& mesh, double x) {
-        TZylPrimitiveArray& list = mesh.NewPrimitiveArray(GL_POLYGON);
-        for (int corner = 0; corner < 6; ++corner) {
-            const double angle = corner * std::numbers::pi / 3;
-            list.AddIndex(mesh.Points().Add({x + 0.35 * std::cos(angle), 0.35 * std::sin(angle), 0}, {0, 0, 1}, {}));
-        }
-        mesh.SetInited(true);
+/// Two lists of one look in one mesh, or in a mesh each, which a mesh merges into one call.
+using TAddList = std::function<void(TZylPrimitiveObj& mesh, double x)>;
+
+void AddHexagon(TZylPrimitiveObj& mesh, double x) {
+    TZylPrimitiveArray& list = mesh.NewPrimitiveArray(GL_POLYGON);
+    for (int corner = 0; corner < 6; ++corner) {
+        const double angle = corner * std::numbers::pi / 3;
+        list.AddIndex(mesh.Points().Add({x + 0.35 * std::cos(angle), 0.35 * std::sin(angle), 0}, {0, 0, 1}, {}));
+    }
+    mesh.SetInited(true);
+}
+
+/// A flat strip whose every quad is turned half over, so that its two triangles cover some pixels both, with a
+/// colour for each point: the triangle drawn first keeps those pixels.
+void AddTwistedStrip(TZylPrimitiveObj& mesh, double x) {
+    TZylPrimitivePoints& points = mesh.Points();
+    points.Define({daColor});
+    points.SetRenderArrays(points.RenderArrays() + TZylArrays{daColor});
+    TZylPrimitiveArray& list = mesh.NewPrimitiveArray(GL_QUAD_STRIP);
+    for (int corner = 0; corner < 8; ++corner) {
+        const int column = corner / 2;
+        const bool high = (corner + column) % 2 != 0;
+        const int point = points.Add({x - 0.3 + 0.2 * column, high ? 0.3 : -0.3, 0}, {0, 0, 1}, {});
+        for (int channel = 0; channel < 3; ++channel)
+            points.SetValues(point, channel, daColor, (corner + channel) % 3 == 0 ? 1.0 : 0.2);
+        list.AddIndex(point);
+    }
+    mesh.SetInited(true);
+}
+
+TEST(KeptState, AProgramsOwnStateOfFacesShowsInWhatAMeshDrawsInOneCall) {
+    struct TCase {
+        const char* Name;
+        TAddList Add;
+        std::function<void(TZylAttributes&)> Set;
+        std::function<void()> Call;
     };
-    const auto outlines = [](TZylCustomView*) { glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); };
-    ForEachPlaceOfTheCall([&](bool window, bool inHandler) {
-        // The attributes of the hexagons are the ones rendered last when the program sets the mode.
-        TStage stage;
-        auto& attributes = stage.Make<TZylAttributes>();
-        TZylPrimitiveObj& first = MakeSquare(stage, 0, 0.8, 0.1);
-        first.SetAttributes(&attributes);
-        // Two hexagons in one mesh, whose lists look alike, or in a mesh each.
-        auto& together = stage.Make<TZylPrimitiveObj>();
-        const std::array apart{&stage.Make<TZylPrimitiveObj>(), &stage.Make<TZylPrimitiveObj>()};
-        addHexagon(together, -0.45);
-        addHexagon(together, 0.45);
-        addHexagon(*apart[0], -0.45);
-        addHexagon(*apart[1], 0.45);
-        for (TZylPrimitiveObj* mesh : {&together, apart[0], apart[1]}) {
-            mesh->SetAttributes(&attributes);
-            if (inHandler) mesh->OnBeforeRender = outlines;
-        }
-        const auto scene = [&](const std::vector<TZylPrimitiveObj*>& meshes) {
-            stage.View.OnRender = [&, meshes](TZylView* view) {
-                first.Render(view);
-                if (!inHandler) outlines(view);
-                for (TZylPrimitiveObj* mesh : meshes) mesh->Render(view);
+    const TCase cases[] = {
+        {"a polygon mode of lines: outlines without diagonals", AddHexagon, [](TZylAttributes&) {},
+         [] { glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); }},
+        {"no culling: both halves of each twisted quad, in the driver's order", AddTwistedStrip,
+         [](TZylAttributes& attributes) { attributes.SetCullFace(cfBack); }, [] { glDisable(GL_CULL_FACE); }},
+    };
+    for (const TCase& state : cases) {
+        SCOPED_TRACE(state.Name);
+        ForEachPlaceOfTheCall([&](bool window, bool inHandler) {
+            // The attributes of the lists are the ones rendered last when the program makes its call.
+            TStage stage;
+            auto& attributes = stage.Make<TZylAttributes>();
+            state.Set(attributes);
+            TZylPrimitiveObj& first = MakeSquare(stage, 0, 0.8, 0.1);
+            first.SetAttributes(&attributes);
+            auto& together = stage.Make<TZylPrimitiveObj>();
+            const std::array apart{&stage.Make<TZylPrimitiveObj>(), &stage.Make<TZylPrimitiveObj>()};
+            state.Add(together, -0.45);
+            state.Add(together, 0.45);
+            state.Add(*apart[0], -0.45);
+            state.Add(*apart[1], 0.45);
+            for (TZylPrimitiveObj* mesh : {&together, apart[0], apart[1]}) {
+                mesh->SetAttributes(&attributes);
+                if (inHandler) mesh->OnBeforeRender = [&](TZylCustomView*) { state.Call(); };
+            }
+            const auto scene = [&](const std::vector<TZylPrimitiveObj*>& meshes) {
+                stage.View.OnRender = [&, meshes](TZylView* view) {
+                    first.Render(view);
+                    if (!inHandler) state.Call();
+                    for (TZylPrimitiveObj* mesh : meshes) mesh->Render(view);
+                };
             };
-        };
-        scene({apart[0], apart[1]});
-        const TShot reference = Take(stage, window);
-        scene({&together});
-        EXPECT_EQ(Take(stage, window).Differences(reference), 0) << "outlines without diagonals";
-    });
+            scene({apart[0], apart[1]});
+            const TShot reference = Take(stage, window);
+            scene({&together});
+            EXPECT_EQ(Take(stage, window).Differences(reference), 0);
+        });
+    }
 }
 
 // A cached node records its meshes under the state in force then, and replays them under the state in force later.
