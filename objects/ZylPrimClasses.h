@@ -174,7 +174,7 @@ public:
     std::span<const TZylMathVector> Normals() const { return InUse(drawn_->Vectors[daNormal]); }
     std::span<const TZylMathVector> TexCoords() const { return InUse(drawn_->Vectors[daTexture]); }
     std::span<const TZylColorParams> Colors() const { return InUse(drawn_->Colors); }
-    /// 0 or 0xFF, as OpenGL takes them.
+    /// 0 or 1 (GL_FALSE or GL_TRUE), as OpenGL takes them.
     std::span<const std::uint8_t> EdgeFlags() const { return InUse(drawn_->EdgeFlags); }
     std::span<const std::uint8_t> Flags() const { return InUse(flags_); }
     std::span<TZylMathVector> EditPositions();

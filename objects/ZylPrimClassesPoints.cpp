@@ -9,7 +9,8 @@
 namespace korvu {
 namespace {
 
-constexpr std::uint8_t kEdge = 0xFF;
+/// OpenGL's true. Mesa takes no other value of an edge flag for true, and would outline nothing.
+constexpr std::uint8_t kEdge = GL_TRUE;
 
 template <class Array>
 bool Has(const Array& array, int i) {

@@ -132,6 +132,24 @@ TEST_F(MeshRender, DrawsOnlyEnabledListsThatFit) {
     EXPECT_EQ(Halves(), THalves(clWhite, clBlack));
 }
 
+TEST_F(MeshRender, OutlinesFacesAlongTheEdgesThatTheirFlagsShow) {
+    unlit_.SetPolygonMode(pmLine);
+    TZylPrimitivePoints& points = mesh_->Points();
+    points.Define({daEdgeFlag});
+    points.SetRenderArrays(points.RenderArrays() + TZylArrays{daEdgeFlag});
+    points.SetEdgeFlag(0, false);  // the edge from the first corner to the second: the bottom of the left square
+    const TShot shot = stage_.Shot();
+    const auto lit = [&](int x0, int x1, int y0, int y1) {
+        int count = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) count += shot.At(x, y) == clWhite;
+        return count;
+    };
+    EXPECT_GT(lit(3, 7, 40, 60), 10) << "the left edge";
+    EXPECT_EQ(lit(15, 35, 67, 73), 0) << "the bottom edge, whose flag is off";
+    EXPECT_GT(lit(65, 85, 67, 73), 10) << "the bottom edge of the other square";
+}
+
 TEST_F(MeshRender, PicksTheListUnderThePoint) {
     stage_.Open();
     TObject* hit = nullptr;
