@@ -157,14 +157,16 @@ std::pair<std::uint64_t, std::uint64_t> Identity(const struct stat& status) { re
 
 }  // namespace
 
-std::uint64_t Fnv1a(std::initializer_list<std::string_view> parts) {
+void TFnv1a::Add(std::string_view part) {
     constexpr std::uint64_t kPrime = 1099511628211U;
-    std::uint64_t hash = 14695981039346656037U;
-    for (const std::string_view part : parts) {
-        for (const char c : part) hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
-        hash *= kPrime;  // the zero byte
-    }
-    return hash;
+    for (const char c : part) hash_ = (hash_ ^ static_cast<unsigned char>(c)) * kPrime;
+    hash_ *= kPrime;  // the zero byte
+}
+
+std::uint64_t Fnv1a(std::initializer_list<std::string_view> parts) {
+    TFnv1a hash;
+    for (const std::string_view part : parts) hash.Add(part);
+    return hash.Value();
 }
 
 std::optional<std::string> FindFile(std::string_view name) {

@@ -63,8 +63,23 @@ private:
 /// nothing for any other name, also one that differs from such a name in one letter.
 std::optional<std::string> TargetOfNewFile(std::string_view name, std::string_view owner);
 
-/// FNV-1a with 64 bits over the parts, each followed by a zero byte: a check that no slip and no coincidence passes,
-/// though anyone who wants to can make a text that has it.
+/// FNV-1a with 64 bits over parts added in turn, each followed by a zero byte: a check that no slip and no coincidence
+/// passes, though anyone who wants to can make a text that has it.
+class TFnv1a {
+public:
+    void Add(std::string_view part);
+    /// The bytes of the values, which must hold no padding.
+    template <class T>
+    void AddValues(std::span<const T> values) {
+        Add({reinterpret_cast<const char*>(values.data()), values.size_bytes()});
+    }
+    std::uint64_t Value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 14695981039346656037U;
+};
+
+/// The same over these parts.
 std::uint64_t Fnv1a(std::initializer_list<std::string_view> parts);
 
 /// The names in a folder, "." for an empty one. Raises EFileError.

@@ -9,6 +9,7 @@
 #include "core/ZylKnownState.h"
 #include "core/ZylMat.h"
 #include "core/ZylTex.h"
+#include "host/Files.h"
 #include "host/Published.h"
 
 namespace korvu {
@@ -104,13 +105,6 @@ std::size_t RunIndices(GLenum mode, const TZylPrimitiveArray& list) {
     std::size_t count = 0;
     ForEachTriangle(list.Type(), list.Indices(), [&](int, int, int) { count += 3; });
     return count;
-}
-
-/// FNV-1a over the bytes of the values, which must hold no padding.
-template <class T>
-void HashInto(std::size_t& hash, std::span<const T> values) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
-    for (std::size_t i = 0; i < values.size_bytes(); ++i) hash = (hash ^ bytes[i]) * 1099511628211U;
 }
 
 }  // namespace
@@ -407,7 +401,7 @@ void TZylPrimitiveObj::TDrawRecord::KeepLooks(const TZylPrimitiveObj& mesh, cons
 }
 
 std::size_t TZylPrimitiveObj::TDrawRecord::HashOf(const TShape& shape) {
-    std::size_t hash = 14695981039346656037U;
+    TFnv1a hash;
     for (const TRun& run : shape.Runs) {
         const std::size_t fields[] = {static_cast<std::size_t>(run.First),
                                       static_cast<std::size_t>(run.Last),
@@ -419,12 +413,12 @@ std::size_t TZylPrimitiveObj::TDrawRecord::HashOf(const TShape& shape) {
                                       run.QuadCount,
                                       run.HoldsQuads,
                                       run.QuadsOfStrips};
-        HashInto(hash, std::span<const std::size_t>(fields));
+        hash.AddValues(std::span<const std::size_t>(fields));
     }
-    HashInto(hash, std::span<const std::uint16_t>(shape.Short));
-    HashInto(hash, std::span<const GLuint>(shape.Long));
-    for (const auto& singles : shape.Singles) HashInto(hash, std::span<const float>(singles));
-    return hash;
+    hash.AddValues(std::span<const std::uint16_t>(shape.Short));
+    hash.AddValues(std::span<const GLuint>(shape.Long));
+    for (const auto& singles : shape.Singles) hash.AddValues(std::span<const float>(singles));
+    return hash.Value();
 }
 
 std::shared_ptr<const TZylPrimitiveObj::TDrawRecord::TShape> TZylPrimitiveObj::TDrawRecord::Share(TShape&& shape) {
